@@ -1,0 +1,150 @@
+# Shared set-up for scripts/run and scripts/test: packages, the project's own
+# Wine prefix and a virtual display. Every step is idempotent, so a second run
+# only checks and moves on.
+#
+# Sourced, not executed: it defines functions and exports the environment that
+# Wine runs need.
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+BUILD_DIR=${BUILD_DIR:-$ROOT/build/mingw}
+NATIVE_BUILD_DIR=${NATIVE_BUILD_DIR:-$ROOT/build/native-sanitize}
+export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wineprefix}
+export WINEARCH=win32
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko prompt: without a network they would hang the first start.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# Wine runs with this locale, so the ANSI code page is 936 as on the systems
+# the program is made for. Only Wine gets it (see with_wine_locale); the
+# compiler keeps speaking the user's language.
+WINE_LOCALE=zh_CN.UTF-8
+
+with_wine_locale() { LC_ALL=$WINE_LOCALE "$@"; }
+
+log() { printf '== %s\n' "$*" >&2; }
+
+as_root() {
+  if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# Packages the build, the tests and the screenshots need. A package is only
+# installed when dpkg does not list it yet, so a second run does no apt work.
+PACKAGES=(
+  cmake make g++ g++-mingw-w64-i686 googletest
+  wine wine32:i386 libgnutls30:i386 fonts-wine fonts-wqy-microhei
+  xvfb xauth xdotool imagemagick locales python3
+)
+
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || echo "$p"
+  done
+}
+
+install_packages() {
+  local missing
+  missing=$(missing_packages)
+  [ -z "$missing" ] && return 0
+  log "installing: $(echo $missing)"
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+  fi
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+  # shellcheck disable=SC2086
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+
+ensure_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^zh_CN.utf8$'; then
+    log "generating the zh_CN.UTF-8 locale"
+    if ! grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
+      echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+    as_root locale-gen >/dev/null
+  fi
+}
+
+wine_cmd() {
+  if command -v wine >/dev/null; then echo wine; else echo /usr/lib/wine/wine; fi
+}
+
+# The prefix is the project's own (never ~/.wine). It is marked ready only
+# after every setting is in, so an interrupted set-up is redone next time.
+ensure_wineprefix() {
+  local stamp="$WINEPREFIX/.qavlux-ready-2"
+  [ -f "$stamp" ] && return 0
+  log "creating the Wine prefix $WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  local wine; wine=$(wine_cmd)
+  with_wine_locale $wine wineboot -i >/dev/null 2>&1 || true
+  local reg="$WINEPREFIX/qavlux-setup.reg"
+  # Font replacements so that the Chinese default font of the toolkit
+  # resolves to a font that exists on this machine.
+  printf '%s\r\n' \
+    'REGEDIT4' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
+    '"ShowCrashDialog"=dword:00000000' '' \
+    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+    '"SimSun"="WenQuanYi Micro Hei"' \
+    '"NSimSun"="WenQuanYi Micro Hei"' \
+    '"SimHei"="WenQuanYi Micro Hei"' \
+    '"Microsoft YaHei"="WenQuanYi Micro Hei"' \
+    '"宋体"="WenQuanYi Micro Hei"' \
+    '"新宋体"="WenQuanYi Micro Hei"' \
+    '"黑体"="WenQuanYi Micro Hei"' '' \
+    | iconv -f UTF-8 -t GBK > "$reg"
+  with_wine_locale $wine regedit "$reg" >/dev/null 2>&1
+  $wine wineserver -w 2>/dev/null || wineserver -w 2>/dev/null || true
+  touch "$stamp"
+}
+
+# Starts Xvfb on a free display when none is set and exports DISPLAY.
+XVFB_PID=
+ensure_display() {
+  if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && return 0
+      sleep 0.1
+    done
+    kill "$XVFB_PID" 2>/dev/null || true
+  done
+  log "could not start Xvfb"
+  return 1
+}
+
+stop_display() {
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+
+configure_and_build() {
+  log "building (mingw-w64 i686) in $BUILD_DIR"
+  cmake -S "$ROOT" -B "$BUILD_DIR" \
+    -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
+    -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+  cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+# The helpers that need no Windows, built with the host compiler under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+configure_and_build_native() {
+  log "building the platform-free helpers natively with sanitizers in $NATIVE_BUILD_DIR"
+  cmake -S "$ROOT" -B "$NATIVE_BUILD_DIR" -DQAVLUX_PURE_ONLY=ON -DQAVLUX_SANITIZE=ON \
+    -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$NATIVE_BUILD_DIR" -j"$(nproc)"
+}
+
+# Runs a command with the environment Wine programs need.
+run_wine_env() { with_wine_locale "$@"; }
+
+setup_all() {
+  install_packages
+  ensure_locale
+  ensure_wineprefix
+}

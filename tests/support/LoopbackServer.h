@@ -1,0 +1,101 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests (Winsock, port chosen by the
+// system). It records every request and answers with scripted responses,
+// including faults. Each connection is served on its own thread and closed
+// after one response.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+// A connection whose first byte is 0x16 (a TLS handshake) is recorded with
+// this request line and closed.
+inline constexpr const char* kTlsHandshakeLine = "<TLS handshake>";
+
+struct RecordedRequest {
+  std::string requestLine;  // "GET /path HTTP/1.1"
+  std::string headerBlock;  // the header lines after the request line, CR LF joined, without the blank line
+  std::string body;
+
+  std::string Method() const;
+  std::string Target() const;
+  // The value of the first header with that name (any case), trimmed; empty when absent.
+  std::string Header(std::string_view name) const;
+  bool HasHeader(std::string_view name) const;
+  std::vector<std::string> HeaderLines() const;
+};
+
+enum class ServerFault {
+  None,
+  CloseBeforeResponse,  // read the request, then close without a byte
+  CloseMidBody,         // announce the whole body, send `closeAfterBodyBytes` of it, close
+  HoldUntilReleased,    // wait for Release() (or the server's end) before answering
+};
+
+struct ScriptedResponse {
+  int status = 200;
+  std::string reason = "OK";
+  std::vector<std::string> headers;  // extra lines, "Name: value"
+  std::string body;
+  bool chunked = false;  // send the body with chunked transfer coding
+  ServerFault fault = ServerFault::None;
+  std::size_t closeAfterBodyBytes = 0;
+};
+
+class LoopbackServer {
+ public:
+  using Handler = std::function<ScriptedResponse(const RecordedRequest&)>;
+
+  // Listens on `port`, or on a port the system picks when it is 0. Check
+  // Listening() when asking for a fixed port.
+  explicit LoopbackServer(int port = 0);
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+  ~LoopbackServer();
+
+  int Port() const { return m_port; }
+  bool Listening() const { return m_port != 0; }
+  // "http://127.0.0.1:<port>" followed by `path`.
+  std::string Url(std::string_view path = "/") const;
+
+  // Responses are taken from the queue in order; when it is empty the handler
+  // answers (by default 200 with an empty body).
+  void Enqueue(ScriptedResponse response);
+  void SetHandler(Handler handler);
+  // Lets every held response (and any later one) go.
+  void Release();
+
+  std::vector<RecordedRequest> Requests() const;
+  std::size_t RequestCount() const;
+  bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout);
+
+  // A loopback port with nothing listening on it, for "connection refused".
+  static int UnusedPort();
+
+ private:
+  void AcceptLoop();
+  void Serve(std::uintptr_t client);
+  void Respond(std::uintptr_t client, const ScriptedResponse& response);
+  ScriptedResponse NextResponse(const RecordedRequest& request);
+  void WaitForRelease();
+
+  std::uintptr_t m_listener = ~std::uintptr_t{0};
+  int m_port = 0;
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::deque<ScriptedResponse> m_queue;
+  Handler m_handler;
+  std::vector<RecordedRequest> m_requests;
+  std::vector<std::uintptr_t> m_openClients;
+  std::vector<std::thread> m_workers;
+  bool m_released = false;
+  bool m_stopping = false;
+  std::thread m_acceptThread;
+};

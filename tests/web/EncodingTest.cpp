@@ -1,0 +1,98 @@
+#include "web/Encoding.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// UTF-16 units as their little-endian bytes, for comparing with byte tables.
+std::string Bytes(const std::wstring& units) {
+  std::string out;
+  for (wchar_t unit : units) {
+    out.push_back(static_cast<char>(unit & 0xFF));
+    out.push_back(static_cast<char>((unit >> 8) & 0xFF));
+  }
+  return out;
+}
+
+std::string U8(const char8_t* text) { return std::string(reinterpret_cast<const char*>(text)); }
+
+TEST(EncodingTest, TheAnsiCodePageIs936) {
+  // Everything below assumes the prefix runs with LC_ALL=zh_CN.UTF-8.
+  EXPECT_EQ(GetACP(), 936u);
+}
+
+TEST(EncodingTest, TextToUtf16IsTerminated) {
+  EXPECT_EQ(Bytes(TextToUtf16("", kCodePageGbk)), std::string("\0\0", 2));
+  EXPECT_EQ(Bytes(TextToUtf16("A", kCodePageGbk)), std::string("A\0\0\0", 4));
+  EXPECT_EQ(TextToUtf16("中文", kCodePageGbk), std::wstring(L"\u4E2D\u6587", 3));
+  // Local text ends at its first NUL.
+  EXPECT_EQ(TextToUtf16(std::string("a\0b", 3), kCodePageGbk), std::wstring(L"a", 2));
+  // A code page the system does not know gives empty output.
+  EXPECT_EQ(TextToUtf16("A", 12345), L"");
+}
+
+TEST(EncodingTest, GbkToUtf16KeepsOrDropsTheTerminator) {
+  EXPECT_EQ(GbkToUtf16("", Terminator::Keep), L"");
+  EXPECT_EQ(GbkToUtf16("", Terminator::Drop), L"");
+  EXPECT_EQ(Bytes(GbkToUtf16("A", Terminator::Drop)), std::string("A\0", 2));
+  EXPECT_EQ(Bytes(GbkToUtf16("A")), std::string("A\0\0\0", 4));
+  EXPECT_EQ(GbkToUtf16("中", Terminator::Drop), L"\u4E2D");
+}
+
+struct Utf8Case {
+  std::string utf8;
+  std::wstring utf16;
+  std::string gbk;
+};
+
+TEST(EncodingTest, Utf8ToUtf16AndToGbk) {
+  const Utf8Case cases[] = {
+      {U8(u8"中文"), L"\u4E2D\u6587", "\xD6\xD0\xCE\xC4"},
+      {"", L"", ""},
+      {"abc", L"abc", "abc"},
+      // Malformed UTF-8 becomes U+FFFD, which GBK cannot hold: its default "?".
+      {"a\xFF" "b", L"a\uFFFDb", "a?b"},
+      // A character outside GBK (an emoji) also becomes the default character.
+      {U8(u8"x\U0001F600"), L"x\xD83D\xDE00", "x??"},
+      // NUL bytes in UTF-8 are data; the GBK text ends before the first one.
+      {std::string("a\0b", 3), std::wstring(L"a\0b", 3), "a"},
+      {U8(u8"资源数:"), L"\u8D44\u6E90\u6570:", "资源数:"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(Utf8ToGbk(c.utf8), c.gbk) << c.utf8;
+  }
+}
+
+TEST(EncodingTest, Utf16ToGbkStopsAtTheFirstNulUnit) {
+  EXPECT_EQ(Utf16ToGbk(std::wstring(L"\u4E2D\0\u6587", 3)), "中");
+  EXPECT_EQ(Utf16ToGbk(L""), "");
+  EXPECT_EQ(Utf16ToGbk(std::wstring(L"\0x", 2)), "");
+}
+
+TEST(EncodingTest, Utf16ToTextAndLength) {
+  EXPECT_EQ(Utf16ToText(std::wstring(L"\u4E2D\u6587", 3), kCodePageAnsi), "中文");
+  EXPECT_EQ(Utf16ToText(L"abc", kCodePageUtf8), "abc");
+  EXPECT_EQ(Utf16ToText(L"\u4E2D", kCodePageUtf8), U8(u8"中"));
+  EXPECT_EQ(Utf16ToText(L"", kCodePageAnsi), "");
+  EXPECT_EQ(Utf16Length("中文A"), 3);
+  EXPECT_EQ(Utf16Length(""), 0);
+}
+
+TEST(EncodingTest, Utf16StringBytesIncludesTheTerminator) {
+  const wchar_t text[] = L"ab";
+  EXPECT_EQ(Bytes(Utf16StringBytes(text)), std::string("a\0b\0\0\0", 6));
+  EXPECT_EQ(Utf16StringBytes(L"").size(), 1u);
+}
+
+TEST(EncodingTest, LargeTextsRoundTrip) {
+  std::string gbk;
+  for (int i = 0; i < 200000; ++i) gbk += (i % 3) ? "中" : "a";
+  std::wstring units = GbkToUtf16(gbk, Terminator::Drop);
+  ASSERT_EQ(units.size(), 200000u);
+  EXPECT_EQ(Utf16ToGbk(units), gbk);
+}
+
+}  // namespace

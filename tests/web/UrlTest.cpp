@@ -1,0 +1,78 @@
+#include "web/Url.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AddressCase {
+  const char* address;
+  const char* host;
+  const char* hostWithPort;
+  int port;
+  const char* path;
+};
+
+TEST(UrlTest, HostPortAndPath) {
+  const AddressCase cases[] = {
+      {"HTTP://WWW.Example.COM:8080/A/b?X=1", "www.example.com", "www.example.com:8080", 8080, "/A/b?X=1"},
+      {"example.com", "example.com", "example.com", 80, "/"},
+      {"http://host", "host", "host", 80, "/"},
+      {"http://host/", "host", "host", 80, "/"},
+      {"http://host/a/b?x=1", "host", "host", 80, "/a/b?x=1"},
+      {"https://secure.example/x", "secure.example", "secure.example", 443, "/x"},
+      {"HTTPS://Secure.Example", "secure.example", "secure.example", 443, "/"},
+      {"https://h:8443/p", "h", "h:8443", 8443, "/p"},
+      {"http://127.0.0.1:1234/s?wd=site%3A%28a%29", "127.0.0.1", "127.0.0.1:1234", 1234, "/s?wd=site%3A%28a%29"},
+      // Query without a path: no "/" after the host, so the path is "/".
+      {"http://host?x=1", "host?x=1", "host?x=1", 80, "/"},
+      {"http://h:abc/", "h", "h:abc", 0, "/"},  // a port that is not a number
+      // Hosts whose names also occur inside the scheme.
+      {"http://t/x", "t", "t", 80, "/x"},
+      {"https://tp/y?z", "tp", "tp", 443, "/y?z"},
+      {"http://host/a#frag", "host", "host", 80, "/a#frag"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UrlHost(c.address), c.host) << c.address;
+    EXPECT_EQ(UrlHost(c.address, false, true), c.hostWithPort) << c.address;
+    EXPECT_EQ(UrlPort(c.address), c.port) << c.address;
+    EXPECT_EQ(UrlPath(c.address), c.path) << c.address;
+  }
+}
+
+TEST(UrlTest, MainDomainKeepsTheLastTwoLabels) {
+  EXPECT_EQ(UrlHost("http://pan.baidu.com/s/1", true), "baidu.com");
+  EXPECT_EQ(UrlHost("http://a.b.example.com:81/", true, true), "example.com:81");
+  EXPECT_EQ(UrlHost("http://localhost/", true), "localhost");
+}
+
+struct LevelsCase {
+  const char* address;
+  int levels;
+  bool mainDomain;
+  const char* expected;
+};
+
+TEST(UrlTest, HostByLevelsCountsLabelsFromTheRight) {
+  const LevelsCase cases[] = {
+      {"http://a.b.example.com/x", 0, true, "com"},
+      {"http://a.b.example.com/x", 1, true, "example.com"},
+      {"http://a.b.example.com/x", 1, false, "b.example.com"},
+      {"https://a.b.example.com:99/x", 2, true, "b.example.com"},
+      {"http://example.com/", 1, true, "example.com"},       // runs out of dots
+      {"http://example.com/", 1, false, "example.com"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(UrlHost(c.address, c.mainDomain, false, c.levels), c.expected)
+        << c.address << " levels=" << c.levels << " main=" << c.mainDomain;
+  }
+}
+
+TEST(UrlTest, IsHttpsLooksAtTheFirstFiveCharacters) {
+  EXPECT_TRUE(IsHttpsAddress("https://x"));
+  EXPECT_TRUE(IsHttpsAddress("HTTPS://x"));
+  EXPECT_FALSE(IsHttpsAddress("http://x"));
+  EXPECT_FALSE(IsHttpsAddress("http"));
+  EXPECT_FALSE(IsHttpsAddress(""));
+}
+
+}  // namespace

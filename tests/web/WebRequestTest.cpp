@@ -1,0 +1,390 @@
+// WebRequest against the loopback server: what reaches the wire and what the
+// caller's variables hold afterwards.
+#include "web/WebRequest.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+
+#include "tests/support/LoopbackServer.h"
+#include "web/WebRequestRules.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kBlankHeaders(5000, ' ');
+
+ScriptedResponse Ok(std::string body, std::vector<std::string> headers = {}) {
+  ScriptedResponse response;
+  response.body = std::move(body);
+  response.headers = std::move(headers);
+  return response;
+}
+
+ScriptedResponse Redirect(const std::string& location) {
+  ScriptedResponse response;
+  response.status = 302;
+  response.reason = "Found";
+  response.headers = {"Location: " + location};
+  response.body = "moved";
+  return response;
+}
+
+// Cookie names unique to this run: WinINet keeps its own cookies in the
+// prefix, so fixed names could leak from one run into the next.
+std::string UniqueName(const char* stem) {
+  return stem + std::to_string(GetTickCount()) + "x" + std::to_string(GetCurrentProcessId());
+}
+
+class WebRequestTest : public ::testing::Test {
+ protected:
+  LoopbackServer server;
+};
+
+TEST_F(WebRequestTest, PlainGetSendsTheDefaultHeaders) {
+  server.Enqueue(Ok("hello"));
+  const std::string url = server.Url("/s?wd=1&pn=0");
+  EXPECT_EQ(WebRequest(url), "hello");
+
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  const RecordedRequest& request = requests[0];
+  EXPECT_EQ(request.requestLine, "GET /s?wd=1&pn=0 HTTP/1.1");
+  EXPECT_EQ(request.Header("Referer"), url);
+  EXPECT_EQ(request.Header("Accept"), "*/*");
+  EXPECT_EQ(request.Header("Accept-Language"), "zh-cn");
+  EXPECT_EQ(request.Header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(request.Header("User-Agent"), kDefaultUserAgent);
+  EXPECT_FALSE(request.HasHeader("Cookie"));
+  EXPECT_EQ(request.body, "");
+  // Our four lines keep their order on the wire.
+  const std::string& block = request.headerBlock;
+  std::size_t referer = block.find("Referer:"), accept = block.find("Accept: */*"),
+              language = block.find("Accept-Language:"), type = block.find("Content-Type:");
+  ASSERT_NE(type, std::string::npos);
+  EXPECT_LT(referer, accept);
+  EXPECT_LT(accept, language);
+  EXPECT_LT(language, type);
+}
+
+TEST_F(WebRequestTest, CallersHeaderVariableKeepsTheAppendedLines) {
+  server.Enqueue(Ok("1"));
+  server.Enqueue(Ok("2"));
+  WebRequestOptions options;
+  options.extraHeaders = "X-Test: yes";
+  const std::string first = server.Url("/first");
+  WebRequest(first, options);
+  EXPECT_EQ(options.extraHeaders,
+            "X-Test: yes\r\nReferer: " + first +
+                "\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nContent-Type: application/x-www-form-urlencoded");
+  // Reusing the variable sends the first call's Referer again.
+  WebRequest(server.Url("/second"), options);
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Header("X-Test"), "yes");
+  EXPECT_EQ(requests[1].Header("Referer"), first);
+}
+
+TEST_F(WebRequestTest, UserAgentComesFromTheCallersHeaders) {
+  struct Case {
+    const char* headers;
+    const char* agent;
+  } cases[] = {
+      {"User-Agent: Probe/2.0\r\nX-A: 1", "Probe/2.0"},
+      {"user-agent: X", "X"},  // lower case, last line
+  };
+  for (const auto& c : cases) {
+    server.Enqueue(Ok(""));
+    WebRequestOptions options;
+    options.extraHeaders = c.headers;
+    WebRequest(server.Url("/ua"), options);
+    ASSERT_TRUE(server.WaitForRequests(1, 0ms));
+    EXPECT_EQ(server.Requests().back().Header("User-Agent"), c.agent) << c.headers;
+  }
+}
+
+TEST_F(WebRequestTest, LowerCaseRefererLineGetsASecondReferer) {
+  server.Enqueue(Ok(""));
+  WebRequestOptions options;
+  options.extraHeaders = "referer: http://mine/";
+  const std::string url = server.Url("/r");
+  WebRequest(url, options);
+  EXPECT_NE(options.extraHeaders.find("referer: http://mine/\r\nReferer: " + url), std::string::npos);
+  ASSERT_EQ(server.RequestCount(), 1u);
+  EXPECT_TRUE(server.Requests()[0].HasHeader("Referer"));
+}
+
+TEST_F(WebRequestTest, PostSendsTheTextAndLeavesItInPostBytes) {
+  server.Enqueue(Ok("posted"));
+  WebRequestOptions options;
+  options.method = 1;
+  options.postText = "a=1";
+  EXPECT_EQ(WebRequest(server.Url("/post"), options), "posted");
+  EXPECT_EQ(options.postBytes, "a=1");
+  auto request = server.Requests().at(0);
+  EXPECT_EQ(request.Method(), "POST");
+  EXPECT_EQ(request.body, "a=1");
+  EXPECT_EQ(request.Header("Content-Length"), "3");
+}
+
+TEST_F(WebRequestTest, PostBytesWinOverPostTextAndMayHoldAnyByte) {
+  server.Enqueue(Ok(""));
+  WebRequestOptions options;
+  options.method = 1;
+  options.postText = "ignored";
+  options.postBytes = std::string("\0\x01\xFF", 3);
+  WebRequest(server.Url("/bytes"), options);
+  EXPECT_EQ(server.Requests().at(0).body, std::string("\0\x01\xFF", 3));
+}
+
+TEST_F(WebRequestTest, OtherMethodValuesSendAGetWithABody) {
+  server.Enqueue(Ok(""));
+  WebRequestOptions options;
+  options.method = 2;
+  options.postText = "xyz";
+  WebRequest(server.Url("/m2"), options);
+  auto request = server.Requests().at(0);
+  EXPECT_EQ(request.Method(), "GET");
+  EXPECT_EQ(request.body, "xyz");
+}
+
+TEST_F(WebRequestTest, NoRedirectReturnsThe302AsItIs) {
+  server.Enqueue(Redirect("/target?x=1"));
+  WebRequestOptions options;
+  options.noRedirect = true;
+  EXPECT_EQ(WebRequest(server.Url("/from"), options), "moved");
+  EXPECT_EQ(options.redirectTarget, "/target?x=1");
+  EXPECT_NE(options.rawHeaders.find("HTTP/1.1 302"), std::string::npos);
+  EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+TEST_F(WebRequestTest, RedirectsAreFollowedByDefault) {
+  server.Enqueue(Redirect(server.Url("/target")));
+  server.Enqueue(Ok("arrived"));
+  WebRequestOptions options;
+  EXPECT_EQ(WebRequest(server.Url("/from"), options), "arrived");
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Target(), "/target");
+  // The final response has no Location: the raw headers stand in for it.
+  EXPECT_EQ(options.redirectTarget, options.rawHeaders);
+  EXPECT_NE(options.rawHeaders.find("HTTP/1.1 200"), std::string::npos);
+}
+
+TEST_F(WebRequestTest, ResponseCookiesWithoutACookieVariable) {
+  server.Enqueue(Ok("", {"Set-Cookie: a=1; path=/", "Set-Cookie: b=deleted; expires=Thu, 01 Jan 1970 00:00:00 GMT"}));
+  WebRequestOptions options;
+  WebRequest(server.Url("/c"), options);
+  EXPECT_EQ(options.returnedCookies, "a=1; b=deleted");
+  EXPECT_FALSE(options.cookies.has_value());
+}
+
+TEST_F(WebRequestTest, ResponseCookiesMergeIntoTheCookieVariable) {
+  server.Enqueue(Ok("", {"Set-Cookie: a=1; path=/", "Set-Cookie: b=deleted; path=/"}));
+  WebRequestOptions options;
+  options.cookies = "b=2";
+  WebRequest(server.Url("/c"), options);
+  EXPECT_EQ(options.cookies, "a=1");
+  EXPECT_EQ(options.returnedCookies, "a=1;b=deleted");
+  EXPECT_EQ(server.Requests().at(0).Header("Cookie"), "b=2");
+}
+
+TEST_F(WebRequestTest, AnEmptySuppliedCookieVariableReceivesTheCookies) {
+  server.Enqueue(Ok("", {"Set-Cookie: s=1; path=/"}));
+  WebRequestOptions options;
+  options.cookies = "";
+  WebRequest(server.Url("/c"), options);
+  EXPECT_EQ(options.cookies, "s=1");
+  EXPECT_FALSE(server.Requests().at(0).HasHeader("Cookie"));
+}
+
+TEST_F(WebRequestTest, ASuppliedCookieVariableSwitchesOffWinInetCookies) {
+  const std::string stored = UniqueName("wininet");
+  const std::string ignored = UniqueName("ignored");
+  server.SetHandler([&](const RecordedRequest& request) {
+    if (request.Target() == "/set") return Ok("", {"Set-Cookie: " + stored + "=1; path=/"});
+    if (request.Target() == "/set-ignored") return Ok("", {"Set-Cookie: " + ignored + "=1; path=/"});
+    return Ok("");
+  });
+  // Without a variable WinINet stores the cookie and sends it next time.
+  WebRequest(server.Url("/set"));
+  WebRequest(server.Url("/plain"));
+  // With a variable, even an empty one, it neither sends nor stores.
+  WebRequestOptions empty;
+  empty.cookies = "";
+  WebRequest(server.Url("/supplied"), empty);
+  WebRequestOptions another;
+  another.cookies = "";
+  WebRequest(server.Url("/set-ignored"), another);
+  WebRequest(server.Url("/after"));
+
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_NE(requests[1].Header("Cookie").find(stored + "=1"), std::string::npos);
+  EXPECT_FALSE(requests[2].HasHeader("Cookie"));
+  EXPECT_EQ(requests[4].Header("Cookie").find(ignored), std::string::npos);
+  EXPECT_EQ(another.cookies, ignored + "=1");
+}
+
+TEST_F(WebRequestTest, BodiesComeBackByteForByte) {
+  std::string binary;
+  for (int i = 0; i < 70000; ++i) binary.push_back(static_cast<char>(i * 7 % 256));
+  std::string large(5 * 1024 * 1024 + 3, 'x');
+  for (std::size_t i = 0; i < large.size(); i += 4099) large[i] = static_cast<char>('a' + i % 26);
+  ScriptedResponse chunked = Ok(binary);
+  chunked.chunked = true;
+
+  server.Enqueue(Ok(binary));
+  server.Enqueue(Ok(large));
+  server.Enqueue(chunked);
+  server.Enqueue(Ok(""));
+  EXPECT_EQ(WebRequest(server.Url("/binary")), binary);
+  EXPECT_EQ(WebRequest(server.Url("/large")), large);
+  EXPECT_EQ(WebRequest(server.Url("/chunked")), binary);
+  EXPECT_EQ(WebRequest(server.Url("/empty")), "");
+}
+
+TEST_F(WebRequestTest, ErrorPagesAreReturnedLikeAnyOtherBody) {
+  ScriptedResponse missing = Ok("not here");
+  missing.status = 404;
+  missing.reason = "Not Found";
+  server.Enqueue(missing);
+  WebRequestOptions options;
+  EXPECT_EQ(WebRequest(server.Url("/missing"), options), "not here");
+  EXPECT_NE(options.rawHeaders.find("404"), std::string::npos);
+}
+
+TEST_F(WebRequestTest, HeadersLongerThan5000BytesAreReadWhole) {
+  std::vector<std::string> headers;
+  for (int i = 0; i < 80; ++i) headers.push_back("X-Filler-" + std::to_string(i) + ": " + std::string(80, 'f'));
+  headers.push_back("Set-Cookie: late=1; path=/");
+  headers.push_back("Location: /late");
+  ScriptedResponse response = Ok("body", headers);
+  server.Enqueue(response);
+  WebRequestOptions options;
+  options.noRedirect = true;
+  EXPECT_EQ(WebRequest(server.Url("/long"), options), "body");
+  EXPECT_GT(options.rawHeaders.size(), 5000u);
+  EXPECT_EQ(options.redirectTarget, "/late");
+  EXPECT_EQ(options.returnedCookies, "late=1");
+}
+
+// A failed exchange: empty body, blank raw headers, their copy as the target.
+void ExpectFailedExchange(const std::string& body, const WebRequestOptions& options) {
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(options.rawHeaders, kBlankHeaders);
+  EXPECT_EQ(options.redirectTarget, kBlankHeaders);
+  EXPECT_EQ(options.returnedCookies, "");
+}
+
+TEST(WebRequestFaultTest, ConnectionRefused) {
+  WebRequestOptions options;
+  options.cookies = "keep=1";
+  std::string body = WebRequest("http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/", options);
+  ExpectFailedExchange(body, options);
+  EXPECT_EQ(options.cookies, "keep=1");
+}
+
+TEST_F(WebRequestTest, CloseBeforeTheResponse) {
+  ScriptedResponse response;
+  response.fault = ServerFault::CloseBeforeResponse;
+  // WinINet may try a second connection after an empty answer; both close.
+  server.Enqueue(response);
+  server.Enqueue(response);
+  WebRequestOptions options;
+  std::string body = WebRequest(server.Url("/close"), options);
+  ExpectFailedExchange(body, options);
+}
+
+TEST_F(WebRequestTest, CloseInTheMiddleOfTheBody) {
+  ScriptedResponse response = Ok(std::string(100000, 'm'));
+  response.fault = ServerFault::CloseMidBody;
+  response.closeAfterBodyBytes = 30000;
+  server.Enqueue(response);
+  WebRequestOptions options;
+  std::string body = WebRequest(server.Url("/half"), options);
+  // What arrived is returned; nothing beyond it.
+  EXPECT_LE(body.size(), 30000u);
+  EXPECT_EQ(body, std::string(body.size(), 'm'));
+  EXPECT_NE(options.rawHeaders.find("200"), std::string::npos);
+}
+
+TEST_F(WebRequestTest, BlocksUntilTheResponseComes) {
+  ScriptedResponse response = Ok("late");
+  response.fault = ServerFault::HoldUntilReleased;
+  server.Enqueue(response);
+  auto pending = std::async(std::launch::async, [&] { return WebRequest(server.Url("/hold")); });
+  ASSERT_TRUE(server.WaitForRequests(1, 10s));
+  EXPECT_EQ(pending.wait_for(300ms), std::future_status::timeout);
+  server.Release();
+  EXPECT_EQ(pending.get(), "late");
+}
+
+TEST_F(WebRequestTest, ProxyServesPlainHttpRequests) {
+  server.Enqueue(Ok("via proxy"));
+  WebRequestOptions options;
+  options.proxy = "127.0.0.1:" + std::to_string(server.Port());
+  EXPECT_EQ(WebRequest("http://far.example.invalid/page?q=1", options), "via proxy");
+  auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  // A proxy is asked for the absolute address (WinINet may spell out the port).
+  const std::string target = requests[0].Target();
+  EXPECT_EQ(target.rfind("http://far.example.invalid", 0), 0u) << target;
+  EXPECT_TRUE(target.ends_with("/page?q=1")) << target;
+}
+
+TEST(WebRequestHttpsTest, HttpsWithoutPortOpensATlsConnectionTo443) {
+  LoopbackServer tlsPort(443);
+  if (!tlsPort.Listening()) GTEST_SKIP() << "port 443 is not free to bind here";
+  WebRequestOptions options;
+  std::string body = WebRequest("https://127.0.0.1/secure", options);
+  EXPECT_EQ(body, "");  // the handshake gets no answer
+  ASSERT_TRUE(tlsPort.WaitForRequests(1, 5s));
+  EXPECT_EQ(tlsPort.Requests()[0].requestLine, kTlsHandshakeLine);
+}
+
+TEST_F(WebRequestTest, ManyConcurrentRequestsKeepTheirOwnVariables) {
+  server.SetHandler([](const RecordedRequest& request) {
+    return Ok(request.Target(), {"Set-Cookie: id=" + request.Target().substr(1) + "; path=/"});
+  });
+  constexpr int kThreads = 8, kEach = 10;
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string id = std::to_string(t * 100 + i);
+        WebRequestOptions options;
+        options.cookies = "";
+        if (WebRequest(server.Url("/" + id), options) != "/" + id || options.cookies != "id=" + id) ++wrong;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(server.RequestCount(), static_cast<std::size_t>(kThreads * kEach));
+}
+
+TEST_F(WebRequestTest, FailuresDoNotLeakHandles) {
+  ScriptedResponse closing;
+  closing.fault = ServerFault::CloseBeforeResponse;
+  server.SetHandler([&](const RecordedRequest&) { return closing; });
+  const std::string refused = "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/";
+  auto round = [&] {
+    WebRequest(refused);
+    WebRequest(server.Url("/x"));
+  };
+  for (int i = 0; i < 5; ++i) round();  // warm up WinINet's own state
+  DWORD before = 0, after = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &before);
+  for (int i = 0; i < 40; ++i) round();
+  GetProcessHandleCount(GetCurrentProcess(), &after);
+  EXPECT_LT(after, before + 20) << "before " << before << ", after " << after;
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#include "web/Encoding.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace {
+
+int ClampLength(std::size_t size) { return size > INT_MAX ? INT_MAX : static_cast<int>(size); }
+
+// Converts `length` units (or up to and including the NUL when length is -1).
+std::string WideToMultiByte(const wchar_t* units, int length, unsigned codePage, DWORD flags) {
+  int bytes = WideCharToMultiByte(codePage, flags, units, length, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  bytes = WideCharToMultiByte(codePage, flags, units, length, out.data(), bytes, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  out.resize(static_cast<std::size_t>(bytes));
+  return out;
+}
+
+std::string CutAtNul(std::string text) {
+  auto nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+}  // namespace
+
+std::wstring TextToUtf16(const std::string& text, unsigned codePage) {
+  // Source length -1: the count includes the terminator, which is kept.
+  int units = MultiByteToWideChar(codePage, 0, text.c_str(), -1, nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(codePage, 0, text.c_str(), -1, out.data(), units);
+  return out;
+}
+
+std::wstring GbkToUtf16(const std::string& text, Terminator terminator) {
+  if (text.empty()) return {};
+  std::wstring out = TextToUtf16(text, kCodePageGbk);
+  if (terminator == Terminator::Drop && !out.empty()) out.pop_back();
+  return out;
+}
+
+std::wstring Utf8ToUtf16(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const int length = ClampLength(bytes.size());
+  int units = MultiByteToWideChar(kCodePageUtf8, 0, bytes.data(), length, nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(kCodePageUtf8, 0, bytes.data(), length, out.data(), units);
+  return out;
+}
+
+std::string Utf16ToGbk(std::wstring_view units) {
+  if (units.empty()) return {};
+  return CutAtNul(WideToMultiByte(units.data(), ClampLength(units.size()), kCodePageGbk,
+                                  WC_COMPOSITECHECK));
+}
+
+std::string Utf8ToGbk(std::string_view bytes) { return Utf16ToGbk(Utf8ToUtf16(bytes)); }
+
+std::string Utf16ToText(std::wstring_view units, unsigned codePage) {
+  // Only the part before the first NUL unit counts, as for a C string.
+  const std::wstring text(units.substr(0, units.find(L'\0')));
+  return CutAtNul(WideToMultiByte(text.c_str(), -1, codePage, 0));
+}
+
+int Utf16Length(const std::string& text) {
+  return static_cast<int>(TextToUtf16(text, kCodePageAnsi).size()) - 1;
+}
+
+std::wstring Utf16StringBytes(const wchar_t* address) {
+  if (!address) return {};
+  std::wstring units(address);
+  units.push_back(L'\0');
+  return units;
+}

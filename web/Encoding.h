@@ -1,0 +1,44 @@
+#pragma once
+// Conversions between code-page-936 text (std::string of bytes), UTF-8 bytes
+// (std::string) and UTF-16 (std::wstring of 16-bit units; wchar_t is 16 bits
+// on Windows). A "terminated" UTF-16 result carries its NUL unit as its last
+// element, so its size counts the terminator and c_str() can be handed to a
+// wide Windows function as it is.
+//
+// Built on MultiByteToWideChar / WideCharToMultiByte. Failures are silent:
+// a refused conversion gives empty output, characters the target code page
+// cannot hold become its default character and malformed UTF-8 becomes U+FFFD.
+
+#include <string>
+#include <string_view>
+
+inline constexpr unsigned kCodePageAnsi = 0;  // the system's ANSI code page (CP_ACP)
+inline constexpr unsigned kCodePageGbk = 936;
+inline constexpr unsigned kCodePageUtf8 = 65001;
+
+// Local text (up to its first NUL) to terminated UTF-16. "" gives one NUL unit.
+std::wstring TextToUtf16(const std::string& text, unsigned codePage);
+
+enum class Terminator { Keep, Drop };
+// Code page 936 text to UTF-16, terminated unless told to drop it; "" gives "".
+std::wstring GbkToUtf16(const std::string& text, Terminator terminator = Terminator::Keep);
+
+// UTF-8 bytes (exactly these bytes, NULs included) to UTF-16, no terminator.
+std::wstring Utf8ToUtf16(std::string_view bytes);
+
+// All units of the data to code page 936; the result ends before the first
+// NUL unit, if any.
+std::string Utf16ToGbk(std::wstring_view units);
+
+// A fetched web page (UTF-8) as code-page-936 text.
+std::string Utf8ToGbk(std::string_view bytes);
+
+// UTF-16 up to its first NUL unit to local text in the given code page.
+std::string Utf16ToText(std::wstring_view units, unsigned codePage);
+
+// Number of UTF-16 units of the text in the system's ANSI code page, without
+// the terminator. Caret and selection positions are counted in these units.
+int Utf16Length(const std::string& text);
+
+// The units of the NUL-terminated string at `address`, terminator included.
+std::wstring Utf16StringBytes(const wchar_t* address);
