@@ -18,7 +18,9 @@ struct WebRequestOptions {
   // response set (in/out). Supplying it at all, even empty, stops WinINet
   // from sending or storing cookies of its own.
   std::optional<std::string> cookies;
-  std::string returnedCookies;  // out: pairs the response set, "; "-separated
+  // out: pairs the response set, "; "-separated; when a cookies variable was
+  // supplied, the merge leaves them without spaces ("a=1;b=deleted").
+  std::string returnedCookies;
   // in/out: extra request header lines joined by CR LF without a trailing
   // CR LF; the default header lines are appended to this very text.
   std::string extraHeaders;

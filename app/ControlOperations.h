@@ -1,0 +1,50 @@
+#pragma once
+// The operations through which the application reads and writes the main
+// window's controls. The toolkit's controls implement them; so do the
+// in-memory stand-ins of MemoryControls.h, which tests and console tools use.
+//
+// Texts are code-page-936 byte strings. Row and column numbers are 1-based;
+// 0 means none. Unless noted, an operation may be called from any thread:
+// each implementation keeps its own data consistent.
+
+#include <string>
+#include <string_view>
+
+class EditBoxOperations {
+ public:
+  virtual ~EditBoxOperations() = default;
+  // A copy of the whole text (lines joined by CR LF); "" for an empty box.
+  virtual std::string Text() = 0;
+};
+
+class LabelOperations {
+ public:
+  virtual ~LabelOperations() = default;
+  // Shows `text` from the next repaint on; an equal text changes nothing.
+  virtual void Text(std::string_view text) = 0;
+  virtual std::string Text() = 0;
+};
+
+class RadioButtonOperations {
+ public:
+  virtual ~RadioButtonOperations() = default;
+  // Whether this button is the checked one of its group. UI thread.
+  virtual bool Checked() = 0;
+};
+
+class ListViewOperations {
+ public:
+  virtual ~ListViewOperations() = default;
+  // Removes every row; the list scrolls back to the top.
+  virtual void DeleteAllRows() = 0;
+  virtual int RowCount() = 0;
+  // Appends a row whose first cell is `text` and the others empty; returns
+  // its number (the new row count), or 0 for a list without columns.
+  virtual int InsertRow(std::string_view text) = 0;
+  // Stores a copy of `text`; a row or column that does not exist is ignored.
+  virtual void SetCellText(int row, int column, std::string_view text) = 0;
+  // A copy of the cell's text; "" for a cell that does not exist.
+  virtual std::string CellText(int row, int column) = 0;
+  // The row last pressed with the mouse; 0 when none. UI thread.
+  virtual int FocusedRow() = 0;
+};

@@ -1,0 +1,80 @@
+#include "app/SearchJob.h"
+
+#include <chrono>
+
+#include "app/SearchPatterns.h"
+#include "app/SearchQuery.h"
+#include "match/RegexMatcher.h"
+#include "web/Encoding.h"
+#include "web/WebRequest.h"
+
+namespace {
+constexpr int kHitsPerPage = 10;
+}
+
+SearchJob::SearchJob(SearchWindow window, std::string engineRoot, std::string driveDomain, std::string hitPattern)
+    : m_window(window),
+      m_engineRoot(std::move(engineRoot)),
+      m_driveDomain(std::move(driveDomain)),
+      m_hitPattern(std::move(hitPattern)),
+      m_detailed(m_hitPattern == kDetailedHitPattern) {}
+
+// A page as code-page-936 text, whatever character set it declares.
+std::string SearchJob::Fetch(const std::string& address) {
+  const auto start = std::chrono::steady_clock::now();
+  std::string body = WebRequest(address);
+  m_stats.fetchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ++m_stats.fetches;
+  return Utf8ToGbk(body);
+}
+
+void SearchJob::Run() {
+  // The matcher initialises COM for this thread and uninitialises it when
+  // the job ends.
+  RegexMatcher matcher;
+  {
+    std::lock_guard lock(m_window.resultListLock);
+    m_window.resultList.DeleteAllRows();
+  }
+  const int firstCount = ParseCount(m_window.countBox.Text());
+
+  const std::string countPage =
+      Fetch(SearchAddress(m_engineRoot, m_driveDomain, m_window.keywordBox.Text()));
+  matcher.Create(kEstimatePattern, countPage);
+  m_window.countLabel.Text(std::string(kCountLabelPrefix) + matcher.SubMatchText(1, 1));
+
+  const int pages = PageCount(firstCount, ParseCount(m_window.countBox.Text()));
+  for (int page = 1; page <= pages; ++page) {
+    // Read every time: a keyword changed while the job runs counts from the next page on.
+    const std::string keyword = m_window.keywordBox.Text();
+    const std::string text = Fetch(SearchAddress(m_engineRoot, m_driveDomain, keyword, (page - 1) * kHitsPerPage));
+    matcher.Create(m_hitPattern, text);
+    AddRows(matcher);
+  }
+}
+
+void SearchJob::AddRows(RegexMatcher& matcher) {
+  const int matches = matcher.MatchCount();
+  for (int m = 1; m <= matches; ++m) {
+    std::string title, size;
+    if (m_detailed) {
+      title = matcher.SubMatchText(m, 5);
+      size = matcher.SubMatchText(m, 6);
+    } else {
+      title = matcher.SubMatchText(m, 2) + matcher.SubMatchText(m, 3) + matcher.SubMatchText(m, 4);
+      size = kUnknownSize;
+    }
+    title = RemoveHighlight(title);
+    const std::string link = matcher.SubMatchText(m, 1);
+
+    // One row at a time under the lock: its number, its insertion and its
+    // cells belong together even when another job writes to the same list.
+    std::lock_guard lock(m_window.resultListLock);
+    ListViewOperations& list = m_window.resultList;
+    const int row = list.InsertRow(FormatNumber(list.RowCount() + 1));
+    list.SetCellText(row, 2, title);
+    list.SetCellText(row, 3, size);
+    list.SetCellText(row, 4, link);
+    list.SetCellText(row, 5, kOpenHint);
+  }
+}

@@ -1,0 +1,56 @@
+#pragma once
+// One search: from a keyword, a drive's share host, a hit pattern and a
+// wanted count to rows in the result list and the engine's estimate in the
+// count label.
+//
+// A job is built on the UI thread with its own copies of the drive domain and
+// the pattern, so a later search cannot change what a running one reads, and
+// then run on a worker thread of its own (Run). Several jobs may run at once
+// over one window; their rows interleave in the list.
+
+#include <mutex>
+#include <string>
+
+#include "app/ControlOperations.h"
+
+// The controls a job reads and writes, and the lock that keeps the rows of
+// concurrent jobs whole. The lock is taken by jobs only, never by the UI
+// thread, so a job may wait for the UI thread while holding it.
+struct SearchWindow {
+  EditBoxOperations& keywordBox;
+  EditBoxOperations& countBox;
+  LabelOperations& countLabel;
+  ListViewOperations& resultList;
+  std::mutex& resultListLock;
+};
+
+// Figures of one run, for benchmarks and diagnosis.
+struct SearchStats {
+  int fetches = 0;
+  double fetchSeconds = 0;  // time spent inside WebRequest
+};
+
+class SearchJob {
+ public:
+  // `engineRoot` is "http://host[:port]"; `driveDomain` the share host to
+  // search; `hitPattern` kDetailedHitPattern or kPlainHitPattern (or another
+  // pattern whose group 1 is the link and groups 2..4 the heading).
+  SearchJob(SearchWindow window, std::string engineRoot, std::string driveDomain, std::string hitPattern);
+
+  // Runs the whole search on the calling thread; returns after the last page.
+  // Nothing is reported: a page that cannot be fetched adds no rows.
+  void Run();
+
+  const SearchStats& Stats() const { return m_stats; }
+
+ private:
+  std::string Fetch(const std::string& address);
+  void AddRows(class RegexMatcher& matcher);
+
+  SearchWindow m_window;
+  const std::string m_engineRoot;
+  const std::string m_driveDomain;
+  const std::string m_hitPattern;
+  const bool m_detailed;
+  SearchStats m_stats;
+};

@@ -1,0 +1,300 @@
+// SearchJob end to end: in-memory controls, the loopback server and the
+// sample engine (or hand-made pages).
+#include "app/SearchJob.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+#include "app/MemoryControls.h"
+#include "app/SearchPatterns.h"
+#include "tests/support/LoopbackServer.h"
+#include "tools/sample-engine/SampleEngine.h"
+#include "web/Encoding.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Row = std::vector<std::string>;
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+ScriptedResponse Page(std::string utf8) {
+  ScriptedResponse response;
+  response.headers = {"Content-Type: text/html;charset=utf-8"};
+  response.body = std::move(utf8);
+  return response;
+}
+
+// The window of one search, with its controls and a server to search.
+class SearchJobTest : public ::testing::Test {
+ protected:
+  SearchJobTest() : keyword("movie"), count("100") {}
+
+  void ServeSampleEngine() {
+    server.SetHandler([this](const RecordedRequest& request) { return engine.Respond(request); });
+  }
+
+  SearchWindow Window() { return {keyword, count, label, list, listLock}; }
+
+  SearchJob Job(std::string domain = "pan.baidu.com", std::string_view pattern = kDetailedHitPattern) {
+    return SearchJob(Window(), server.Url(""), std::move(domain), std::string(pattern));
+  }
+
+  std::vector<std::string> Targets() {
+    std::vector<std::string> targets;
+    for (const auto& request : server.Requests()) targets.push_back(request.Target());
+    return targets;
+  }
+
+  LoopbackServer server;
+  SampleEngine engine;
+  MemoryEditBox keyword, count;
+  MemoryLabel label;
+  MemoryListView list;
+  std::mutex listLock;
+};
+
+TEST_F(SearchJobTest, Count100FetchesTheCountPageThenTenPages) {
+  ServeSampleEngine();
+  Job().Run();
+  const std::string base = "/s?wd=site%3A%28pan.baidu.com%29%20movie";
+  std::vector<std::string> expected{base};
+  for (int offset = 0; offset <= 90; offset += 10) expected.push_back(base + "&pn=" + std::to_string(offset));
+  EXPECT_EQ(Targets(), expected);
+  EXPECT_EQ(label.Text(), "资源数:1,230");
+  EXPECT_EQ(list.RowCount(), 100);
+}
+
+struct CountCase {
+  std::string countText;
+  std::size_t pageRequests;
+};
+
+TEST_F(SearchJobTest, TheCountDecidesThePages) {
+  ServeSampleEngine();
+  const CountCase cases[] = {
+      {"95", 10}, {"5", 1}, {"0", 0}, {"-5", 0}, {"abc", 0}, {"１００", 10}, {"", 0},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    count.SetText(c.countText);
+    label.Text("");
+    Job().Run();
+    auto targets = Targets();
+    ASSERT_EQ(targets.size(), seen + 1 + c.pageRequests) << c.countText;
+    EXPECT_EQ(targets[seen].find("&pn="), std::string::npos) << "the count query comes first";
+    if (c.pageRequests > 0) {
+      EXPECT_TRUE(targets.back().ends_with("&pn=" + std::to_string((c.pageRequests - 1) * 10)));
+    }
+    EXPECT_EQ(list.RowCount(), static_cast<int>(c.pageRequests * 10)) << c.countText;
+    EXPECT_EQ(label.Text(), "资源数:1,230") << c.countText;
+    seen = targets.size();
+  }
+}
+
+TEST_F(SearchJobTest, DetailedHitsGiveFileNameSizeAndLink) {
+  ServeSampleEngine();
+  count.SetText("20");
+  Job().Run();
+  const auto rows = list.Rows();
+  ASSERT_EQ(rows.size(), 20u);
+  // The highlighted keyword inside the file name loses its tags, not its text.
+  EXPECT_EQ(rows[0], (Row{"1", "movie资料movie合集1.zip ", "1.0 MB ", "http://pan.baidu.com/s/sample1", "双击打开"}));
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SampleHit hit = engine.Hit("pan.baidu.com", "movie", static_cast<long long>(i));
+    EXPECT_EQ(rows[i], (Row{std::to_string(i + 1), hit.title, hit.size, hit.link, "双击打开"})) << i;
+  }
+}
+
+TEST_F(SearchJobTest, PlainHitsJoinTheHeadingAndHaveNoSize) {
+  ServeSampleEngine();
+  count.SetText("10");
+  Job("115.com", kPlainHitPattern).Run();
+  const auto rows = list.Rows();
+  ASSERT_EQ(rows.size(), 10u);
+  EXPECT_EQ(rows[0], (Row{"1", "movie资源分享 movie 第1份", "未知", "http://115.com/s/sample1", "双击打开"}));
+  EXPECT_EQ(rows[9][3], "http://115.com/s/sample10");
+}
+
+TEST_F(SearchJobTest, GroupsOfAHandMadePage) {
+  // Groups 2, 3 and 4 are a, b and c; the detailed pattern is not used for
+  // this domain, whatever the page holds.
+  server.SetHandler([](const RecordedRequest&) {
+    return Page(U8(u8"<p>百度为您找到相关结果约7个</p>\n"
+                   u8"<h3><a href = \"http://x/1\" target=\"_blank\">a<em>b</em>c</a></h3>\n"
+                   u8"<h3><a href=\"http://x/2\"  target=\"_blank\" >前<em>中</em>后</a></h3>\n"
+                   u8"<h3>no link here</h3>\n"));
+  });
+  count.SetText("1");
+  Job("dl.vmall.com", kPlainHitPattern).Run();
+  EXPECT_EQ(label.Text(), "资源数:7");
+  EXPECT_EQ(list.Rows(), (std::vector<Row>{{"1", "abc", "未知", "http://x/1", "双击打开"},
+                                            {"2", "前中后", "未知", "http://x/2", "双击打开"}}));
+}
+
+TEST_F(SearchJobTest, RowsAreNumberedAcrossPages) {
+  ServeSampleEngine();
+  count.SetText("30");
+  Job().Run();
+  const auto rows = list.Rows();
+  ASSERT_EQ(rows.size(), 30u);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i][0], std::to_string(i + 1));
+}
+
+TEST_F(SearchJobTest, ANewJobEmptiesTheList) {
+  ServeSampleEngine();
+  count.SetText("20");
+  Job().Run();
+  count.SetText("10");
+  Job().Run();
+  EXPECT_EQ(list.RowCount(), 10);
+  EXPECT_EQ(list.CellText(1, 1), "1");
+}
+
+TEST_F(SearchJobTest, KeywordBytesArePercentEncoded) {
+  ServeSampleEngine();
+  keyword.SetText("a&b #1 中文");
+  count.SetText("1");
+  Job().Run();
+  const std::string base = "/s?wd=site%3A%28pan.baidu.com%29%20a%26b%20%231%20%D6%D0%CE%C4";
+  EXPECT_EQ(Targets(), (std::vector<std::string>{base, base + "&pn=0"}));
+  // The engine received exactly the typed keyword.
+  auto query = SampleEngine::ParseTarget(Targets()[0]);
+  ASSERT_TRUE(query);
+  EXPECT_EQ(query->keyword, "a&b #1 中文");
+  EXPECT_EQ(query->domain, "pan.baidu.com");
+  EXPECT_EQ(list.RowCount(), 10);
+}
+
+TEST_F(SearchJobTest, AKeywordChangedDuringTheJobCountsFromTheNextPage) {
+  server.SetHandler([this](const RecordedRequest& request) {
+    if (request.Target().ends_with("&pn=10")) keyword.SetText("later");
+    return engine.Respond(request);
+  });
+  count.SetText("40");
+  Job().Run();
+  auto targets = Targets();
+  ASSERT_EQ(targets.size(), 5u);
+  EXPECT_NE(targets[2].find("movie&pn=10"), std::string::npos);
+  EXPECT_NE(targets[3].find("later&pn=20"), std::string::npos);
+}
+
+TEST_F(SearchJobTest, UnreachableEngineLeavesTheListEmpty) {
+  list.InsertRow("old");
+  SearchJob job(Window(), "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()), "pan.baidu.com",
+                std::string(kDetailedHitPattern));
+  job.Run();
+  EXPECT_EQ(label.Text(), "资源数:");
+  EXPECT_EQ(list.RowCount(), 0);
+  EXPECT_EQ(job.Stats().fetches, 11);
+}
+
+TEST_F(SearchJobTest, MissingEstimatePhraseLeavesTheLabelBare) {
+  server.SetHandler([](const RecordedRequest&) { return Page("<html><body>nothing</body></html>"); });
+  Job().Run();
+  EXPECT_EQ(label.Text(), "资源数:");
+  EXPECT_EQ(list.RowCount(), 0);
+}
+
+TEST_F(SearchJobTest, ARunningJobKeepsItsOwnDomainAndPattern) {
+  ScriptedResponse held = engine.Respond(RecordedRequest{"GET /s?wd=site%3A%28pan.baidu.com%29%20movie HTTP/1.1", "", ""});
+  held.fault = ServerFault::HoldUntilReleased;
+  server.Enqueue(held);
+  ServeSampleEngine();
+  count.SetText("10");
+  auto domain = std::make_unique<std::string>("pan.baidu.com");
+  auto pattern = std::make_unique<std::string>(kDetailedHitPattern);
+  SearchJob job(Window(), server.Url(""), *domain, *pattern);
+  auto running = std::async(std::launch::async, [&] { job.Run(); });
+  ASSERT_TRUE(server.WaitForRequests(1, 10s));
+  // What the next search would do to the application's texts.
+  *domain = "115.com";
+  *pattern = kPlainHitPattern;
+  domain.reset();
+  pattern.reset();
+  server.Release();
+  running.get();
+  EXPECT_NE(Targets().back().find("pan.baidu.com"), std::string::npos);
+  EXPECT_EQ(list.CellText(1, 3), "1.0 MB ");
+}
+
+// Pages that are large, broken or cut off give the rows their text holds.
+TEST_F(SearchJobTest, HugeInvalidAndCutPages) {
+  const std::string hit = U8(u8"<h3><a href=\"http://h/k\" target=\"_blank\">t<em>k</em>e</a></h3>\n");
+  std::string huge = U8(u8"百度为您找到相关结果约9个<\n");
+  const std::string filler = "<div class=\"c\">" + std::string(200, 'x') + "</div>\n";
+  while (huge.size() < 20u * 1024 * 1024) huge += filler;
+  huge += hit + hit;
+  std::string invalid = "\xFF\xFE\xC3(" + hit + "\x80\x80\xE4\xB8" + hit + "\xF0\x9F";
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += hit;
+  ScriptedResponse cut = Page(hit + hit + hit + std::string(100000, ' ') + hit);
+  cut.fault = ServerFault::CloseMidBody;
+  cut.closeAfterBodyBytes = hit.size() * 3 + 10;
+
+  struct Case {
+    const char* name;
+    ScriptedResponse page;
+    int rows;
+  } cases[] = {
+      {"20 MB", Page(huge), 2},
+      {"invalid UTF-8", Page(invalid), 2},
+      {"5000 hits", Page(many), 5000},
+      {"closed mid-body", cut, 3},
+  };
+  count.SetText("1");
+  for (auto& c : cases) {
+    server.Enqueue(Page(""));  // the count query
+    server.Enqueue(c.page);
+    Job("h", kPlainHitPattern).Run();
+    EXPECT_EQ(list.RowCount(), c.rows) << c.name;
+    EXPECT_EQ(list.CellText(c.rows, 2), "tke") << c.name;
+  }
+}
+
+// Two jobs at once over one list, many times: both finish, and every row is
+// whole (all five cells from one hit) and numbered in order.
+TEST_F(SearchJobTest, ConcurrentJobsKeepEveryRowWhole) {
+  ServeSampleEngine();
+  count.SetText("30");
+  MemoryEditBox otherKeyword("other");
+  SearchWindow otherWindow{otherKeyword, count, label, list, listLock};
+  constexpr int kRounds = 25;
+  int interleaved = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SearchJob first = Job();
+    SearchJob second(otherWindow, server.Url(""), "115.com", std::string(kPlainHitPattern));
+    std::thread a([&] { first.Run(); });
+    std::thread b([&] { second.Run(); });
+    a.join();
+    b.join();
+    const auto rows = list.Rows();
+    ASSERT_GE(rows.size(), 30u) << "the job that emptied the list last adds all its rows";
+    ASSERT_LE(rows.size(), 60u);
+    bool sawFirst = false, sawSecond = false;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const Row& row = rows[i];
+      ASSERT_EQ(row.size(), 5u);
+      EXPECT_EQ(row[0], std::to_string(i + 1));
+      EXPECT_EQ(row[4], "双击打开");
+      // The link's number and the title's number name the same hit.
+      const std::string n = row[3].substr(row[3].rfind("sample") + 6);
+      if (row[3].rfind("http://pan.baidu.com/", 0) == 0) {
+        sawFirst = true;
+        EXPECT_EQ(row[1], "movie资料movie合集" + n + ".zip ");
+      } else {
+        sawSecond = true;
+        EXPECT_EQ(row[3].rfind("http://115.com/", 0), 0u);
+        EXPECT_EQ(row[1], "other资源分享 other 第" + n + "份");
+        EXPECT_EQ(row[2], "未知");
+      }
+    }
+    if (sawFirst && sawSecond) ++interleaved;
+  }
+  EXPECT_GT(interleaved, 0) << "the two jobs never wrote into the list at the same time";
+}
+
+}  // namespace

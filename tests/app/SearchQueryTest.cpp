@@ -1,0 +1,76 @@
+#include "app/SearchQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CountCase {
+  const char* text;
+  int count;
+};
+
+TEST(SearchQueryTest, ParseCountReadsTheLeadingNumber) {
+  const CountCase cases[] = {
+      {"100", 100},
+      {"", 0},
+      {"abc", 0},
+      {"-5", -5},
+      {"+7", 7},
+      {"  42", 42},
+      {"95 pages", 95},
+      {"12.9", 12},  // the whole part only
+      {"１００", 100},  // full-width digits (A3 B1 A3 B0 A3 B0)
+      {"1０", 10},
+      {"99999999999999", 2147483647},
+      {"- 5", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseCount(c.text), c.count) << c.text;
+}
+
+struct PagesCase {
+  int first;
+  int second;
+  int pages;
+};
+
+TEST(SearchQueryTest, PageCountRoundsUpForPositiveCounts) {
+  const PagesCase cases[] = {
+      {100, 100, 10}, {95, 95, 10}, {5, 5, 1}, {0, 0, 0}, {10, 10, 1}, {11, 11, 2},
+      {-5, -5, 0},  // floor(-0.5) is -1, and one more page for the remainder
+      {-20, -20, -2},
+      // The box changed between the two reads: the second read only decides
+      // whether a partial page is added.
+      {100, 5, 11},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PageCount(c.first, c.second), c.pages) << c.first << "/" << c.second;
+}
+
+TEST(SearchQueryTest, FormatNumberWritesPlainIntegers) {
+  EXPECT_EQ(FormatNumber(0), "0");
+  EXPECT_EQ(FormatNumber(90), "90");
+  EXPECT_EQ(FormatNumber(1230), "1230");
+  EXPECT_EQ(FormatNumber(21474836470.0), "21474836470");
+}
+
+TEST(SearchQueryTest, PercentEncodeKeepsOnlyUnreservedBytes) {
+  EXPECT_EQ(PercentEncode("pan.baidu.com"), "pan.baidu.com");
+  EXPECT_EQ(PercentEncode("a&b #1 中文"), "a%26b%20%231%20%D6%D0%CE%C4");
+  EXPECT_EQ(PercentEncode("x+y%z=w?/~_-"), "x%2By%25z%3Dw%3F%2F~_-");
+  EXPECT_EQ(PercentEncode(std::string("\0", 1)), "%00");
+}
+
+TEST(SearchQueryTest, SearchAddress) {
+  EXPECT_EQ(SearchAddress("http://www.baidu.com", "pan.baidu.com", "movie"),
+            "http://www.baidu.com/s?wd=site%3A%28pan.baidu.com%29%20movie");
+  EXPECT_EQ(SearchAddress("http://127.0.0.1:8080", "115.com", "中", 90),
+            "http://127.0.0.1:8080/s?wd=site%3A%28115.com%29%20%D6%D0&pn=90");
+}
+
+TEST(SearchQueryTest, RemoveHighlight) {
+  EXPECT_EQ(RemoveHighlight("a<em>b</em>c<em>d</em>"), "abcd");
+  EXPECT_EQ(RemoveHighlight("<EM>x</EM>"), "<EM>x</EM>");  // exact case only
+  // "<em>" goes first; the "</em>" its removal leaves goes in the second pass.
+  EXPECT_EQ(RemoveHighlight("<<em>/em>"), "");
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "tools/sample-engine/SampleEngine.h"
+
+#include <cstdio>
+
+#include "web/Encoding.h"
+#include "web/Text.h"
+
+namespace {
+
+constexpr int kHitsPerPage = 10;
+
+std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+std::string GbkToUtf8(const std::string& gbk) {
+  return gbk.empty() ? std::string() : Utf16ToText(GbkToUtf16(gbk), kCodePageUtf8);
+}
+
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out.push_back(c);
+    }
+  }
+  return out;
+}
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string PercentDecode(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(text[i] == '+' ? ' ' : text[i]);
+    }
+  }
+  return out;
+}
+
+std::string QueryValue(std::string_view query, std::string_view key) {
+  for (const auto& pair : SplitText(query, "&")) {
+    if (pair.size() > key.size() && pair.compare(0, key.size(), key) == 0 && pair[key.size()] == '=')
+      return pair.substr(key.size() + 1);
+  }
+  return {};
+}
+
+std::string Number(long long value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld", value);
+  return text;
+}
+
+}  // namespace
+
+SampleEngine::SampleEngine(long long totalHits, std::string detailedDomain)
+    : m_totalHits(totalHits), m_detailedDomain(std::move(detailedDomain)) {}
+
+std::optional<SampleQuery> SampleEngine::ParseTarget(std::string_view target) {
+  if (target.substr(0, 3) != "/s?") return std::nullopt;
+  const std::string_view query = target.substr(3);
+  const std::string words = PercentDecode(QueryValue(query, "wd"));
+  const std::string prefix = "site:(";
+  const std::size_t close = words.find(") ");
+  if (words.compare(0, prefix.size(), prefix) != 0 || close == std::string::npos) return std::nullopt;
+  SampleQuery parsed;
+  parsed.domain = words.substr(prefix.size(), close - prefix.size());
+  parsed.keyword = words.substr(close + 2);
+  const std::string offset = QueryValue(query, "pn");
+  parsed.hasOffset = !offset.empty();
+  parsed.offset = parsed.hasOffset ? std::atoi(offset.c_str()) : 0;
+  return parsed;
+}
+
+std::string SampleEngine::EstimateText() const {
+  std::string digits = Number(m_totalHits), out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
+    out.push_back(digits[i]);
+  }
+  return out;
+}
+
+SampleHit SampleEngine::Hit(std::string_view domain, std::string_view keyword, long long index) const {
+  const std::string n = Number(index + 1);
+  SampleHit hit;
+  hit.link = "http://" + std::string(domain) + "/s/sample" + n;
+  if (IsDetailed(domain)) {
+    // The file name and the size run up to the space before the next label.
+    hit.title = std::string(keyword) + "资料" + std::string(keyword) + "合集" + n + ".zip ";
+    hit.size = Number(index % 900 + 1) + "." + Number(index % 10) + " MB ";
+  } else {
+    hit.title = std::string(keyword) + "资源分享 " + std::string(keyword) + " 第" + n + "份";
+  }
+  return hit;
+}
+
+// One hit on one line; the keyword is highlighted as the engine does it.
+std::string SampleEngine::HitLine(const SampleQuery& query, long long index) const {
+  const std::string kw = HtmlEscape(GbkToUtf8(query.keyword));
+  const std::string n = Number(index + 1);
+  const std::string link = "http://" + query.domain + "/s/sample" + n;
+  std::string line = "<div class=\"result c-container\" id=\"" + n + "\"><h3 class=\"t\"><a href=\"" + link +
+                     "\" target=\"_blank\">";
+  if (IsDetailed(query.domain)) {
+    line += kw + U8(u8"的分享 <em>") + kw + U8(u8"</em> 第") + n + U8(u8"份_免费高速下载|百度网盘</a></h3>");
+    line += U8(u8"<div class=\"c-abstract\">文件名:") + kw + U8(u8"资料<em>") + kw + U8(u8"</em>合集") + n +
+            U8(u8".zip 文件大小:") + Number(index % 900 + 1) + "." + Number(index % 10) +
+            U8(u8" MB 分享者:sample_user 分享时间:2013-05-01</div></div>");
+  } else {
+    line += kw + U8(u8"资源分享 <em>") + kw + U8(u8"</em> 第") + n + U8(u8"份</a></h3>");
+    line += U8(u8"<div class=\"c-abstract\">网盘分享的资源,点击查看。</div></div>");
+  }
+  return line + "\n";
+}
+
+std::string SampleEngine::ResultPage(const SampleQuery& query) const {
+  const std::string kw = HtmlEscape(GbkToUtf8(query.keyword));
+  const std::string site = HtmlEscape(query.domain);
+  std::string page;
+  page += "<!DOCTYPE html>\n<html>\n<head>\n<meta http-equiv=\"content-type\" content=\"text/html;charset=utf-8\">\n";
+  page += "<title>site:(" + site + ") " + kw + U8(u8"_百度搜索</title>\n");
+  page += "<style>.t{font-weight:normal;font-size:medium}.c-abstract{color:#333}</style>\n";
+  page += "<script>var bds={se:{},su:{},util:{},use:{},comm:{qid:\"sample\",sid:\"1\"}};"
+          "function c(p){return true;}</script>\n</head>\n<body>\n<div id=\"wrapper\">\n";
+  page += U8(u8"<div class=\"nums\">百度为您找到相关结果约") + EstimateText() + U8(u8"个</div>\n");
+  page += "<div id=\"content_left\">\n";
+  for (long long i = query.offset; i < query.offset + kHitsPerPage && i < m_totalHits; ++i) {
+    page += HitLine(query, i);
+  }
+  page += "</div>\n<div id=\"page\"><a href=\"/s?wd=x&pn=10\">2</a><a href=\"/s?wd=x&pn=20\">3</a></div>\n";
+  page += "<script>bds.comm.ready(function(){c({'fm':'pg'});});</script>\n</body>\n</html>\n";
+  return page;
+}
+
+ScriptedResponse SampleEngine::Respond(const RecordedRequest& request) const {
+  ScriptedResponse response;
+  response.headers = {"Content-Type: text/html;charset=utf-8"};
+  auto query = ParseTarget(request.Target());
+  if (!query) {
+    response.status = 404;
+    response.reason = "Not Found";
+    response.body = "<html><body>not found</body></html>";
+    return response;
+  }
+  response.body = ResultPage(*query);
+  return response;
+}
