@@ -9,6 +9,8 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD_DIR=${BUILD_DIR:-$ROOT/build/mingw}
 NATIVE_BUILD_DIR=${NATIVE_BUILD_DIR:-$ROOT/build/native-sanitize}
 export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wineprefix}
+# A second prefix without the Chinese font mapping, for the font fallbacks.
+PLAIN_WINEPREFIX=${PLAIN_WINEPREFIX:-$ROOT/build/wineprefix-plain}
 export WINEARCH=win32
 export WINEDEBUG=${WINEDEBUG:--all}
 # No Mono or Gecko prompt: without a network they would hang the first start.
@@ -68,34 +70,46 @@ wine_cmd() {
   if command -v wine >/dev/null; then echo wine; else echo /usr/lib/wine/wine; fi
 }
 
-# The prefix is the project's own (never ~/.wine). It is marked ready only
-# after every setting is in, so an interrupted set-up is redone next time.
-ensure_wineprefix() {
-  local stamp="$WINEPREFIX/.qavlux-ready-2"
+# The prefixes are the project's own (never ~/.wine). A prefix is marked
+# ready only after every setting is in, so an interrupted set-up is redone.
+#
+#   make_wineprefix DIR fonts     with font replacements, so that 宋体 and
+#                                 SimSun resolve to an installed Chinese font
+#   make_wineprefix DIR plain     without them, for the tests of the fallbacks
+make_wineprefix() {
+  local prefix=$1 kind=$2
+  local stamp="$prefix/.qavlux-ready-3"
   [ -f "$stamp" ] && return 0
-  log "creating the Wine prefix $WINEPREFIX"
-  mkdir -p "$WINEPREFIX"
+  log "creating the Wine prefix $prefix ($kind)"
+  mkdir -p "$prefix"
   local wine; wine=$(wine_cmd)
-  with_wine_locale $wine wineboot -i >/dev/null 2>&1 || true
-  local reg="$WINEPREFIX/qavlux-setup.reg"
-  # Font replacements so that the Chinese default font of the toolkit
-  # resolves to a font that exists on this machine.
-  printf '%s\r\n' \
-    'REGEDIT4' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
-    '"ShowCrashDialog"=dword:00000000' '' \
-    '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-    '"SimSun"="WenQuanYi Micro Hei"' \
-    '"NSimSun"="WenQuanYi Micro Hei"' \
-    '"SimHei"="WenQuanYi Micro Hei"' \
-    '"Microsoft YaHei"="WenQuanYi Micro Hei"' \
-    '"宋体"="WenQuanYi Micro Hei"' \
-    '"新宋体"="WenQuanYi Micro Hei"' \
-    '"黑体"="WenQuanYi Micro Hei"' '' \
-    | iconv -f UTF-8 -t GBK > "$reg"
-  with_wine_locale $wine regedit "$reg" >/dev/null 2>&1
-  $wine wineserver -w 2>/dev/null || wineserver -w 2>/dev/null || true
+  WINEPREFIX=$prefix with_wine_locale $wine wineboot -i >/dev/null 2>&1 || true
+  local reg="$prefix/qavlux-setup.reg"
+  {
+    printf '%s\r\n' 'REGEDIT4' '' \
+      '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
+      '"ShowCrashDialog"=dword:00000000' ''
+    if [ "$kind" = fonts ]; then
+      printf '%s\r\n' \
+        '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
+        '"SimSun"="WenQuanYi Micro Hei"' \
+        '"NSimSun"="WenQuanYi Micro Hei"' \
+        '"SimHei"="WenQuanYi Micro Hei"' \
+        '"Microsoft YaHei"="WenQuanYi Micro Hei"' \
+        '"宋体"="WenQuanYi Micro Hei"' \
+        '"新宋体"="WenQuanYi Micro Hei"' \
+        '"黑体"="WenQuanYi Micro Hei"' ''
+    fi
+  } | iconv -f UTF-8 -t GBK > "$reg"
+  # regedit reads a Windows path; a Unix path would look like a switch.
+  WINEPREFIX=$prefix with_wine_locale $wine regedit "Z:${reg//\//\\}" >/dev/null 2>&1
+  WINEPREFIX=$prefix $wine wineserver -w 2>/dev/null || WINEPREFIX=$prefix wineserver -w 2>/dev/null || true
   touch "$stamp"
+}
+
+ensure_wineprefix() {
+  make_wineprefix "$WINEPREFIX" fonts
+  make_wineprefix "$PLAIN_WINEPREFIX" plain
 }
 
 # Starts Xvfb on a free display when none is set and exports DISPLAY.
@@ -127,6 +141,7 @@ configure_and_build() {
   log "building (mingw-w64 i686) in $BUILD_DIR"
   cmake -S "$ROOT" -B "$BUILD_DIR" \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
+    -DQAVLUX_PLAIN_WINEPREFIX="$PLAIN_WINEPREFIX" \
     -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
   cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
