@@ -73,12 +73,18 @@ wine_cmd() {
 # The prefixes are the project's own (never ~/.wine). A prefix is marked
 # ready only after every setting is in, so an interrupted set-up is redone.
 #
-#   make_wineprefix DIR fonts     with font replacements, so that 宋体 and
-#                                 SimSun resolve to an installed Chinese font
-#   make_wineprefix DIR plain     without them, for the tests of the fallbacks
+#   make_wineprefix DIR test      for tests: font replacements, so that 宋体 and
+#                                 SimSun resolve to an installed Chinese font,
+#                                 and windows not managed by a window manager
+#   make_wineprefix DIR plain     for the font-fallback tests: no replacements
+#   make_wineprefix DIR desktop   for running the program on a real display:
+#                                 font replacements, windows managed as usual
+#
+# Unmanaged windows matter on a bare Xvfb: without a window manager, Wine
+# waits two seconds for focus events whenever an active window is destroyed.
 make_wineprefix() {
   local prefix=$1 kind=$2
-  local stamp="$prefix/.qavlux-ready-3"
+  local stamp="$prefix/.qavlux-ready-4"
   [ -f "$stamp" ] && return 0
   log "creating the Wine prefix $prefix ($kind)"
   mkdir -p "$prefix"
@@ -89,7 +95,10 @@ make_wineprefix() {
     printf '%s\r\n' 'REGEDIT4' '' \
       '[HKEY_CURRENT_USER\Software\Wine\WineDbg]' \
       '"ShowCrashDialog"=dword:00000000' ''
-    if [ "$kind" = fonts ]; then
+    if [ "$kind" != desktop ]; then
+      printf '%s\r\n' '[HKEY_CURRENT_USER\Software\Wine\X11 Driver]' '"Managed"="N"' ''
+    fi
+    if [ "$kind" != plain ]; then
       printf '%s\r\n' \
         '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
         '"SimSun"="WenQuanYi Micro Hei"' \
@@ -108,9 +117,13 @@ make_wineprefix() {
 }
 
 ensure_wineprefix() {
-  make_wineprefix "$WINEPREFIX" fonts
+  make_wineprefix "$WINEPREFIX" test
   make_wineprefix "$PLAIN_WINEPREFIX" plain
 }
+
+# scripts/run on the user's own display uses a prefix of its own.
+DESKTOP_WINEPREFIX=${DESKTOP_WINEPREFIX:-$ROOT/build/wineprefix-desktop}
+ensure_desktop_wineprefix() { make_wineprefix "$DESKTOP_WINEPREFIX" desktop; }
 
 # Starts Xvfb on a free display when none is set and exports DISPLAY.
 XVFB_PID=
