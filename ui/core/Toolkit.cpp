@@ -1,10 +1,7 @@
 #include "ui/core/Toolkit.h"
 
-#if __has_include("ui/core/EmbeddedImages.h") && __has_include("ui/core/ImageResources.h")
-#define QAVLUX_HAS_IMAGES 1
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/ImageResources.h"
-#endif
 #include "web/Encoding.h"
 
 namespace {
@@ -79,9 +76,8 @@ void ToolkitStartup() {
   state.osMajorVersion = ReadOsMajorVersion();
   state.defaultFont = CreateDefaultFont();
   SetDefaultCursor(LoadCursor(nullptr, IDC_ARROW));
-#ifdef QAVLUX_HAS_IMAGES
-  state.sysButtonSprite.reset(ImageFromBytes(SysButtonSpritePng()));
-#endif
+  // The sprite is embedded without its PNG signature.
+  state.sysButtonSprite.reset(ImageFromBytes(SysButtonSpritePng(), true));
   RegisterWindowClass();
 }
 
