@@ -154,7 +154,7 @@ TEST_F(ToolkitTest, CreateToolkitWindowCentresOnTheWorkArea) {
   RECT saved{};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &saved, 0);
   RECT area{0, 0, 1920, 1040};
-  const bool changed = SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0);
+  ASSERT_TRUE(SystemParametersInfoW(SPI_SETWORKAREA, 0, &area, 0));
   ToolkitWindowOptions options;
   options.caption = "测试";
   HWND window = CreateToolkitWindow(options);
@@ -162,15 +162,12 @@ TEST_F(ToolkitTest, CreateToolkitWindowCentresOnTheWorkArea) {
   RECT placed{};
   GetWindowRect(window, &placed);
   const WorkAreaRect now = WorkArea();
-  const POINT expected = DefaultWindowOrigin(now, 380, 250);
-  EXPECT_EQ(placed.left, expected.x);
-  EXPECT_EQ(placed.top, expected.y);
+  EXPECT_EQ(now.width, 1920);
+  EXPECT_EQ(now.height, 1040);
+  EXPECT_EQ(placed.left, 770);
+  EXPECT_EQ(placed.top, 395);
   EXPECT_EQ(placed.right - placed.left, 380);
   EXPECT_EQ(placed.bottom - placed.top, 250);
-  if (changed && now.width == 1920 && now.height == 1040) {
-    EXPECT_EQ(placed.left, 770);
-    EXPECT_EQ(placed.top, 395);
-  }
   const DWORD defaultStyle = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CLIPCHILDREN;
   EXPECT_EQ(defaultStyle, 0x820B0000u);
   EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)) & defaultStyle, defaultStyle);
