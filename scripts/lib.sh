@@ -33,7 +33,7 @@ as_root() {
 PACKAGES=(
   cmake make g++ g++-mingw-w64-i686 googletest
   wine wine32:i386 libgnutls30:i386 fonts-wine fonts-wqy-microhei
-  xvfb xauth xdotool imagemagick locales python3
+  xvfb xauth x11-utils xdotool imagemagick locales python3
 )
 
 missing_packages() {
