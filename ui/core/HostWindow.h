@@ -1,0 +1,242 @@
+#pragma once
+// A skinned, borderless top-level window holding a tree of drawn elements.
+//
+// HostWindow.cpp       adoption (Create), the window procedure, destruction,
+//                      the element-facing messages (HWM_DISPATCH, HWM_MOVED,
+//                      HWM_REPAINT, HWM_INVOKE)
+// HostWindowInput.cpp  mouse and keyboard routing, focus, access keys,
+//                      resize borders, tooltips, WM_GETMINMAXINFO, OnSize
+// HostWindowFrame.cpp  the title bar: icon picture, title label, system
+//                      buttons, LayoutFrame
+// HostWindowPaint.cpp  surfaces, composition, presentation, the skin
+//                      (SetBackground), show/close animations, cross-fade
+//
+// Everything runs on the window's own thread (the UI thread); other threads
+// reach a host only through messages to its window.
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ui/core/Element.h"
+#include "ui/core/GdiHandles.h"
+#include "ui/core/GdiPlus.h"
+#include "ui/core/Surface.h"
+#include "ui/core/UpdateQueue.h"
+#include "ui/core/WndProcThunk.h"
+
+class Label;
+class PictureElement;
+class SysButton;
+
+// Frame flags.
+enum FrameFlag : int {
+  FrameIcon = 1,
+  FrameTitle = 2,
+  SysButtonClose = 4,
+  SysButtonMaximize = 8,
+  SysButtonMinimize = 16,
+  SysButtonMenu = 32,
+  SysButtonShirt = 64,
+  SysButtonBubble = 128,
+  SysButtonSettings = 256,
+  FrameShadow = 512,
+  FrameStandard = 1024,
+};
+
+struct HostWindowOptions {
+  std::span<const unsigned char> picture;  // an image file in memory; empty: none
+  std::optional<COLORREF> backgroundColor;  // default: the picture's average colour
+  std::optional<int> frameFlags;            // default: FrameStandard behaviour
+  int layeredAlpha = -1;                    // -1 ordinary window; 0..255 layered
+  int imageLayout = 0;                      // 0 own size at the content origin, 1 stretched, 2 centred
+  int frameStyle = 7;                       // 0 square, 1 picture only, other rounded
+  int spareOption = 1;
+  std::optional<bool> resizable;            // default: the style has WS_THICKFRAME
+  bool draggable = true;
+  bool fadeImageEdges = true;
+  std::optional<bool> blurBehind;
+  RECT nineGridCenter{};                    // empty: no nine-grid
+  HWND skinSource = nullptr;
+};
+
+// Element callbacks: (host window, element, wParam, lParam, element kind).
+using ElementCallback = std::function<void(HWND, Element*, WPARAM, LPARAM, int kind)>;
+// A hook that sees every message first; anything but kNotHandled is the answer.
+using MessageHook = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+using PaintBackgroundCallback = std::function<void(HWND, GpGraphics*, int width, int height)>;
+using ResizeCallback = std::function<void(HWND, int width, int height)>;
+
+class HostWindow {
+ public:
+  HostWindow();
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
+  virtual ~HostWindow();
+
+  // Adopts `window`. False for a null, dead or already adopted window.
+  bool Create(HWND window, const HostWindowOptions& options = {});
+  HWND Window() const { return m_window; }
+  // The host of a window (its Qm_Wnd_Control property), or null.
+  static HostWindow* FromWindow(HWND window);
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+  // ---- elements and state ----------------------------------------------------
+  Element* FirstElement() const { return m_firstChild; }
+  Element* LastElement() const { return m_lastChild; }
+  Element* Focus() const { return m_focus; }
+  Element* Hover() const { return m_hover; }
+  Element* Pressed() const { return m_pressed; }
+  Element* KeyboardFocus() const { return m_keyboardFocus; }
+  bool PaintingSuspended() const { return m_paintingSuspended; }
+  int Width() const { return m_width; }
+  int Height() const { return m_height; }
+  int FrameFlags() const { return m_frameFlags; }
+  int FrameStyle() const { return m_frameStyle; }
+  void FrameStyle(int style) { m_frameStyle = style; }
+  bool Draggable() const { return m_draggable; }
+  void Draggable(bool draggable) { m_draggable = draggable; }
+  bool IsLayered() const { return m_layeredAlpha != -1; }
+  GpImage* BackgroundImage() const;
+  COLORREF BackgroundColor() const;
+  Label* TitleLabel() const { return m_titleLabel.get(); }
+  PictureElement* IconPicture() const { return m_iconPicture.get(); }
+  const std::vector<std::unique_ptr<SysButton>>& SystemButtons() const { return m_systemButtons; }
+
+  void SetFocus(Element* element, bool byKeyboard = false);
+  int SetAccessKey(Element* element, int key);
+  void ShowTooltip(Element* element, const std::optional<std::string>& text);
+  void LayoutFrame();
+  void SetShadowColor(COLORREF rgb) { m_shadowColor = static_cast<int>(rgb); }
+  void SetCloseAnimation(int type) { m_closeAnimation = type; }
+  void SetWindowCursor(HCURSOR cursor) { m_defaultCursor = cursor; }
+
+  void SetOnPaintBackground(PaintBackgroundCallback callback) { m_onPaintBackground = std::move(callback); }
+  void SetMessageHook(MessageHook hook) { m_messageHook = std::move(hook); }
+  void SetOnResize(ResizeCallback callback) { m_onResize = std::move(callback); }
+  void SetOnMouseDown(ElementCallback callback) { m_onMouseDown = std::move(callback); }
+  void SetOnMouseUp(ElementCallback callback) { m_onMouseUp = std::move(callback); }
+  void SetOnClick(ElementCallback callback) { m_onClick = std::move(callback); }
+  void SetOnDoubleClick(ElementCallback callback) { m_onDoubleClick = std::move(callback); }
+  void SetOnRightDown(ElementCallback callback) { m_onRightDown = std::move(callback); }
+  void SetOnRightUp(ElementCallback callback) { m_onRightUp = std::move(callback); }
+  void SetOnMouseLeave(ElementCallback callback) { m_onMouseLeave = std::move(callback); }
+  void SetOnMouseEnter(ElementCallback callback) { m_onMouseEnter = std::move(callback); }
+  void SetOnSetFocus(ElementCallback callback) { m_onSetFocus = std::move(callback); }
+  void SetOnKillFocus(ElementCallback callback) { m_onKillFocus = std::move(callback); }
+
+  // ---- composition and presentation (HostWindowPaint.cpp) --------------------
+  void Repaint(const RectF& rect, int mode);
+  void ComposeRect(const RectF& rect, bool present);
+  void ComposeTree(Element* first, const RectF& dirty, GpGraphics* graphics);
+  void ComposeAll(Element* first, GpGraphics* graphics, bool refresh);
+  void PresentRect(const RectF& rect);
+  void Present(std::optional<RectF> rect = std::nullopt);
+  // Rebuilds the skin and repaints the window. `colour` -1 or omitted keeps
+  // the picture's average colour; transition 0 presents, 1 cross-fades.
+  int SetBackground(std::span<const unsigned char> picture = {}, std::optional<int> colour = std::nullopt,
+                    int transition = 0, bool keepSurfaces = false);
+  int Show(int animation, int duration = 200);
+  const Surface& BackBuffer() const { return m_backBuffer; }
+  // Recomposes and shows an element's rectangle at once (transition frames).
+  void RecomposeElement(Element* element);
+
+  // The observer of every presentation (for tests and benchmarks): the
+  // rectangle shown and, for layered or animated frames, the constant alpha.
+  using PresentationObserver = std::function<void(const RECT& rect, int alpha)>;
+  void SetPresentationObserver(PresentationObserver observer) { m_presentationObserver = std::move(observer); }
+
+ protected:
+  // ---- input (HostWindowInput.cpp) ------------------------------------------
+  void RouteMouse(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleResizeBorder(UINT message, LPARAM lParam);
+  int OnKeyDown(UINT message, WPARAM wParam, LPARAM lParam);
+  bool OnSysChar(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnSize(WPARAM wParam, LPARAM lParam);
+  void OnGetMinMaxInfo(MINMAXINFO* info);
+  Element* HitTest(int x, int y) const;
+  // Posts SC_MAXIMIZE or SC_RESTORE and hands the press to the system's move loop.
+  void ToggleMaximize();
+
+  // ---- title bar (HostWindowFrame.cpp) --------------------------------------
+  void CreateFrameElements();
+
+  // ---- painting (HostWindowPaint.cpp) ---------------------------------------
+  bool CreateSurfaces();
+  void OnPaint();
+  void RunCloseAnimation();
+  static void CALLBACK FadeTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+
+  // ---- life (HostWindow.cpp) ------------------------------------------------
+  void OnDestroy();
+  LRESULT PassOn(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMoved(Element* element, LPARAM repaint);
+  LRESULT OnDispatchMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnRepaintMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnInvoke(WPARAM wParam, LPARAM lParam);
+  LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
+  void OnActivate(WPARAM wParam, LPARAM lParam);
+  void OnMouseLeave(WPARAM wParam, LPARAM lParam);
+  void ForgetElement(Element* element);
+  static LRESULT CALLBACK ThunkedWindowProc(void* host, UINT message, WPARAM wParam, LPARAM lParam);
+
+ private:
+  friend class Element;
+
+  HWND m_window = nullptr;
+  WNDPROC m_oldWndProc = nullptr;
+  std::unique_ptr<WndProcThunk> m_thunk;
+  Element* m_focus = nullptr;
+  Element* m_hover = nullptr;
+  Element* m_pressed = nullptr;
+  bool m_pressActive = false;
+  bool m_paintingSuspended = false;
+  WindowDc m_windowDc;
+  Surface m_backBuffer;
+  Surface m_background;
+  HWND m_skinSource = nullptr;
+  GdipImagePtr m_backgroundImage;
+  COLORREF m_backgroundColor = 0;
+  Element* m_firstChild = nullptr;
+  Element* m_lastChild = nullptr;
+  int m_frameFlags = 0;
+  HWND m_tooltipWindow = nullptr;
+  int m_frameStyle = 7;
+  int m_layeredAlpha = -1;
+  int m_imageLayout = 0;
+  int m_shadowColor = -1;
+  bool m_resizable = false;
+  bool m_draggable = true;
+  bool m_fadeImageEdges = true;
+  int m_closeAnimation = 0;
+  int m_width = 0;
+  int m_height = 0;
+  GdipRegionPtr m_elementClipRegion;
+  Element* m_keyboardFocus = nullptr;
+  bool m_blurBehind = false;
+  int m_spareOption = 1;
+  HCURSOR m_defaultCursor = nullptr;
+  RECT m_nineGridCenter{};
+  Surface m_fade;
+  int m_fadeAlpha = 0;
+  bool m_mouseTracking = false;
+  std::vector<std::pair<Element*, int>> m_accessKeys;
+  std::vector<std::unique_ptr<SysButton>> m_systemButtons;
+  std::unique_ptr<PictureElement> m_iconPicture;
+  std::unique_ptr<Label> m_titleLabel;
+  UpdateQueue m_updateQueue;
+  TOOLINFOA m_toolInfo{};
+  PaintBackgroundCallback m_onPaintBackground;
+  MessageHook m_messageHook;
+  ElementCallback m_onMouseDown, m_onMouseUp, m_onClick, m_onDoubleClick, m_onRightDown, m_onRightUp,
+      m_onMouseEnter, m_onMouseLeave, m_onSetFocus, m_onKillFocus;
+  ResizeCallback m_onResize;
+  PresentationObserver m_presentationObserver;
+};
