@@ -349,8 +349,12 @@ int Element::Dispatch(Element* element, UINT message, WPARAM wParam, LPARAM lPar
   if (!element) return 0;
   const int result = element->HandleMessage(message, wParam, lParam);
   for (const auto& [code, handler] : element->m_handlers) {
-    const bool doubleClick = code == kDoubleClickHandlerCode && message == WM_LBUTTONDOWN && wParam == DOUBLE_CLICK_MARK;
-    if (code != message && !doubleClick) continue;
+    // 515 names the double click, which arrives as a marked WM_LBUTTONDOWN;
+    // it never fires for a plain WM_LBUTTONDBLCLK.
+    const bool matches = code == kDoubleClickHandlerCode
+                             ? message == WM_LBUTTONDOWN && wParam == DOUBLE_CLICK_MARK
+                             : code == message;
+    if (!matches) continue;
     // A copy: the handler may bind another handler to this very code.
     ElementHandler call = handler;
     if (call) call(element->m_parent ? element->m_parent : element, element, message, wParam, lParam);

@@ -12,6 +12,7 @@
 #include <memory>
 
 namespace gdip = Gdiplus::DllExports;
+using Gdiplus::ARGB;
 using Gdiplus::GpStatus;
 using Gdiplus::GpImage;
 using Gdiplus::GpBitmap;
