@@ -271,10 +271,16 @@ void Label::Measure() {
     layout.Height = lineHeight;
   }
   RectF bounds;
-  if (graphics && font && MeasureText(graphics, text.c_str(), font, layout, m_format.get(), bounds)) {
-    m_measuredWidth = static_cast<int>(std::lround(bounds.Width));
-    m_measuredHeight = static_cast<int>(std::lround(bounds.Height));
+  if (!graphics || !font || !MeasureText(graphics, text.c_str(), font, layout, m_format.get(), bounds)) return;
+  // Wine's GDI+ lays out no line at all when its line is a fraction of a
+  // pixel taller than the font height it reports itself (larger fonts), and
+  // measures nothing; a height of 0 means unbounded and measures the line.
+  if (!m_wordWrap && !text.empty() && bounds.Height <= 0) {
+    layout.Height = 0;
+    MeasureText(graphics, text.c_str(), font, layout, m_format.get(), bounds);
   }
+  m_measuredWidth = static_cast<int>(std::lround(bounds.Width));
+  m_measuredHeight = static_cast<int>(std::lround(bounds.Height));
 }
 
 void Label::Paint() {
