@@ -173,6 +173,24 @@ class HostWindow {
   void OnPaint();
   void RunCloseAnimation();
   static void CALLBACK FadeTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
+  // The host whose background this one borrows (skinSource), when it is a
+  // live host window; else null.
+  HostWindow* SkinLender() const;
+  // One element's picture into the back buffer: its surface at its opacity
+  // (halved when disabled, unless it draws its own disabled look), or, when
+  // `transitions` and it is in one, the current transition frame. `clip` is
+  // the clip's bounds at the time.
+  void DrawElement(Element* element, GpGraphics* graphics, const RectF& clip, bool transitions);
+  void DrawTransitionFrame(Element* element, GpGraphics* graphics, const RectF& clip);
+  // The window region of an ordinary window (none for frameStyle 1).
+  void ShapeWindow();
+  // Blur behind `area` (client coordinates; empty switches the blur off)
+  // where the desktop compositor offers it.
+  void ApplyBlurBehind(const RECT& area);
+  // UpdateLayeredWindow of a whole surface of width x height; the observer
+  // is told `alpha`.
+  void PresentLayered(HDC source, int width, int height, int alpha);
+  void ReportPresentation(const RECT& rect, int alpha);
 
   // ---- life (HostWindow.cpp) ------------------------------------------------
   void OnDestroy();
@@ -239,4 +257,5 @@ class HostWindow {
       m_onMouseEnter, m_onMouseLeave, m_onSetFocus, m_onKillFocus;
   ResizeCallback m_onResize;
   PresentationObserver m_presentationObserver;
+  bool m_closeAnimationRunning = false;  // painting
 };

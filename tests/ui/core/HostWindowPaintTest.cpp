@@ -1,0 +1,575 @@
+// Composition and presentation on real host windows: which elements are
+// drawn into the back buffer and how, the skin's window region and element
+// clip, resizing, the show and close animations and the background
+// cross-fade. Pixels are read from the host's back buffer; presentations are
+// recorded through the host's presentation observer, never timed.
+#include "ui/core/HostWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ui/core/EmbeddedImages.h"
+#include "ui/core/ImageResources.h"
+#include "ui/core/Toolkit.h"
+
+namespace {
+
+constexpr ARGB kRed = 0xFFFF0000;
+constexpr ARGB kGreen = 0xFF00FF00;
+constexpr ARGB kBlue = 0xFF0000FF;
+
+// Paints itself in one solid colour and counts what composition asks of it.
+class SolidElement : public Element {
+ public:
+  explicit SolidElement(ARGB colour) : colour(colour) {}
+
+  int HandleMessage(UINT message, WPARAM, LPARAM) override {
+    switch (message) {
+      case WM_PAINT:
+        ++paints;
+        Paint();
+        return 0;
+      case ELM_REFRESH:
+        ++refreshes;
+        break;
+      case ELM_QUERYDISABLEDLOOK:
+        ++disabledLookQueries;
+        return disabledLookAnswer;
+      case ELM_TRANSITIONEND:
+        ++transitionEnds;
+        TransitionFrames(0);  // transitions are one-shot
+        break;
+      default:
+        break;
+    }
+    return kNotHandled;
+  }
+
+  void Paint() {
+    ElementPaint paint;
+    if (!BeginPaint(this, paint)) return;
+    gdip::GdipGraphicsClear(paint.graphics, colour);
+    EndPaint(this, paint);
+  }
+
+  ARGB colour;
+  int disabledLookAnswer = kNotHandled;
+  int paints = 0;
+  int refreshes = 0;
+  int disabledLookQueries = 0;
+  int transitionEnds = 0;
+};
+
+void PumpMessages() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Pumps until `done` holds; false when it still does not after a few
+// seconds (a limit against hanging, not a timing check).
+bool PumpUntil(const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > 5000) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    PumpMessages();
+  }
+  return true;
+}
+
+DWORD Rgb(DWORD pixel) { return pixel & 0xFFFFFF; }
+
+// Each of red, green and blue within `tolerance`.
+bool NearRgb(DWORD a, DWORD b, int tolerance) {
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int delta = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (delta > tolerance || delta < -tolerance) return false;
+  }
+  return true;
+}
+
+// `top` over `bottom` at alpha / 255, channel by channel.
+DWORD Mix(DWORD bottom, DWORD top, int alpha) {
+  DWORD result = 0;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const int b = static_cast<int>((bottom >> shift) & 0xFF);
+    const int t = static_cast<int>((top >> shift) & 0xFF);
+    result |= static_cast<DWORD>((t * alpha + b * (255 - alpha) + 127) / 255) << shift;
+  }
+  return result;
+}
+
+// A bottom-up 24-bit BMP file of one row of pixels (RGB triples).
+std::vector<unsigned char> BmpRow(const std::vector<COLORREF>& pixels) {
+  const int width = static_cast<int>(pixels.size());
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<unsigned char> file(14 + 40 + stride, 0);
+  auto put32 = [&](std::size_t at, DWORD value) { std::memcpy(&file[at], &value, 4); };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, static_cast<DWORD>(file.size()));
+  put32(10, 14 + 40);
+  put32(14, 40);
+  put32(18, static_cast<DWORD>(width));
+  put32(22, 1);
+  file[26] = 1;   // planes
+  file[28] = 24;  // bits per pixel
+  put32(34, static_cast<DWORD>(stride));
+  for (int x = 0; x < width; ++x) {
+    file[54 + x * 3] = GetBValue(pixels[x]);
+    file[54 + x * 3 + 1] = GetGValue(pixels[x]);
+    file[54 + x * 3 + 2] = GetRValue(pixels[x]);
+  }
+  return file;
+}
+
+struct Presentation {
+  RECT rect;
+  int alpha;
+};
+
+class HostWindowPaintTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ToolkitStartup(); }
+
+  // The main window's look: the 438 x 328 picture, frameStyle 7, ordinary,
+  // no title bar (the tests' elements are alone) and no desktop blur.
+  static HostWindowOptions MainWindowOptions() {
+    HostWindowOptions options;
+    options.picture = MainBackgroundJpeg();
+    options.frameFlags = 0;
+    options.blurBehind = false;
+    return options;
+  }
+
+  void Open(const HostWindowOptions& options = MainWindowOptions(), int width = 438, int height = 328,
+            bool show = true) {
+    ToolkitWindowOptions windowOptions;
+    windowOptions.width = width;
+    windowOptions.height = height;
+    windowOptions.x = 40;
+    windowOptions.y = 40;
+    window = CreateToolkitWindow(windowOptions);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(host.Create(window, options));
+    if (show) host.Show(0);
+    PumpMessages();
+    host.SetPresentationObserver([this](const RECT& rect, int alpha) { presented.push_back({rect, alpha}); });
+  }
+
+  void TearDown() override {
+    if (window && IsWindow(window)) DestroyWindow(window);
+    PumpMessages();
+  }
+
+  SolidElement* Add(const RectF& rect, ARGB colour, Element* parent = nullptr, const ElementOptions& options = {}) {
+    auto element = std::make_unique<SolidElement>(colour);
+    Element* created = parent ? element->Create(parent, rect, kKindPicture, options)
+                              : element->Create(window, rect, kKindPicture, options);
+    EXPECT_NE(created, nullptr);
+    elements.push_back(std::move(element));
+    PumpMessages();
+    return elements.back().get();
+  }
+
+  DWORD Pixel(int x, int y) const { return host.BackBuffer().PixelAt(x, y); }
+  RectF Whole() const { return RectF(0, 0, static_cast<float>(host.Width()), static_cast<float>(host.Height())); }
+
+  std::vector<int> Alphas() const {
+    std::vector<int> alphas;
+    for (const Presentation& p : presented) alphas.push_back(p.alpha);
+    return alphas;
+  }
+
+  HWND window = nullptr;
+  HostWindow host;
+  std::vector<std::unique_ptr<SolidElement>> elements;
+  std::vector<Presentation> presented;
+};
+
+// ---- which elements are composed ------------------------------------------------
+
+// A disabled element is asked ELM_QUERYDISABLEDLOOK each time it is drawn,
+// which tells whether composition drew it at all.
+TEST_F(HostWindowPaintTest, AnElementThatOnlyTouchesTheDirtyRectangleIsNotDrawn) {
+  Open();
+  SolidElement* element = Add(RectF(100, 100, 50, 50), kRed);
+  element->Disabled(true);
+  PumpMessages();
+  struct Row {
+    RectF dirty;
+    int drawn;
+  };
+  const Row rows[] = {
+      {RectF(150, 100, 50, 50), 0},      // touches its right edge
+      {RectF(50, 100, 50, 50), 0},       // its left edge
+      {RectF(100, 150, 50, 50), 0},      // its bottom edge
+      {RectF(100, 50, 50, 50), 0},       // its top edge
+      {RectF(150, 150, 10, 10), 0},      // its bottom right corner
+      {RectF(100, 0, 50, 300), 1},       // covers a column through it
+      {RectF(149, 100, 50, 50), 1},      // overlaps its last column
+      {RectF(50, 50, 50.5f, 50.5f), 1},  // overlaps half a pixel at its top left
+      {RectF(120, 120, 5, 5), 1},        // lies inside it
+      {RectF(300, 300, 20, 20), 0},      // far away
+  };
+  for (const Row& row : rows) {
+    element->disabledLookQueries = 0;
+    host.ComposeRect(row.dirty, false);
+    EXPECT_EQ(element->disabledLookQueries, row.drawn)
+        << row.dirty.X << "," << row.dirty.Y << " " << row.dirty.Width << "x" << row.dirty.Height;
+  }
+}
+
+TEST_F(HostWindowPaintTest, AHiddenElementAndItsChildrenAreSkipped) {
+  Open();
+  const DWORD skinAtChild = Pixel(100, 100);
+  const DWORD skinAtParent = Pixel(200, 200);
+  SolidElement* parent = Add(RectF(60, 60, 200, 160), kRed);
+  SolidElement* child = Add(RectF(80, 80, 40, 40), kBlue, parent);
+  child->Disabled(true);  // counts its draws through ELM_QUERYDISABLEDLOOK
+  child->disabledLookAnswer = 0;
+  PumpMessages();
+
+  host.ComposeRect(Whole(), false);
+  EXPECT_EQ(Rgb(Pixel(100, 100)), Rgb(kBlue));
+  EXPECT_EQ(Rgb(Pixel(200, 200)), Rgb(kRed));
+  EXPECT_GT(child->disabledLookQueries, 0);
+
+  parent->Visible(false);
+  PumpMessages();
+  child->disabledLookQueries = 0;
+  host.ComposeRect(Whole(), false);
+  EXPECT_EQ(child->disabledLookQueries, 0);
+  EXPECT_EQ(Pixel(100, 100), skinAtChild);
+  EXPECT_EQ(Pixel(200, 200), skinAtParent);
+
+  // A hidden child alone: its visible parent is still drawn.
+  parent->Visible(true);
+  child->Visible(false);
+  PumpMessages();
+  child->disabledLookQueries = 0;
+  host.ComposeRect(Whole(), false);
+  EXPECT_EQ(child->disabledLookQueries, 0);
+  EXPECT_EQ(Rgb(Pixel(100, 100)), Rgb(kRed));
+}
+
+TEST_F(HostWindowPaintTest, ADisabledElementIsDrawnAtHalfOpacityUnlessItDrawsItsOwnLook) {
+  Open();
+  const DWORD skin = Pixel(170, 140);
+  struct Row {
+    bool disabled;
+    int disabledLookAnswer;
+    int opacity;
+    int drawnAlpha;
+  };
+  const Row rows[] = {
+      {false, kNotHandled, 255, 255},
+      {true, kNotHandled, 255, 127},  // trunc(255 x 0.5)
+      {true, 0, 255, 255},            // answers ELM_QUERYDISABLEDLOOK: its own look
+      {true, 1, 255, 255},
+      {true, kNotHandled, 200, 100},
+      {true, 0, 200, 200},
+      {false, 0, 200, 200},  // an enabled element is not asked
+  };
+  for (const Row& row : rows) {
+    SolidElement* element = Add(RectF(150, 120, 40, 40), kBlue);
+    element->disabledLookAnswer = row.disabledLookAnswer;
+    element->Opacity(row.opacity);
+    element->Disabled(row.disabled);
+    PumpMessages();
+    host.ComposeRect(Whole(), false);
+    const DWORD expected = Mix(skin, kBlue, row.drawnAlpha);
+    EXPECT_TRUE(NearRgb(Pixel(170, 140), expected, 3))
+        << "disabled " << row.disabled << " answer " << row.disabledLookAnswer << " opacity " << row.opacity
+        << ": got " << std::hex << Pixel(170, 140) << ", expected about " << expected;
+    EXPECT_EQ(element->disabledLookQueries > 0, row.disabled);
+    element->Destroy();
+    PumpMessages();
+  }
+}
+
+// ---- the skin --------------------------------------------------------------------
+
+// The same pixels, however each region is split into rectangles.
+bool SameRegion(HRGN a, HRGN b) {
+  const RegionPtr difference(CreateRectRgn(0, 0, 0, 0));
+  return CombineRgn(difference.get(), a, b, RGN_XOR) == NULLREGION;
+}
+
+// CreateRoundRectRgn (6, 6, 433, 323, 5, 5). A rounded region leaves out
+// its right and bottom edge, so it covers columns 6..431 and rows 6..321:
+// exactly the frame's dark outline and what lies inside it.
+TEST_F(HostWindowPaintTest, TheMainWindowRegionIsTheRoundedFrame) {
+  Open();
+  const RegionPtr region(CreateRectRgn(0, 0, 0, 0));
+  ASSERT_NE(GetWindowRgn(window, region.get()), ERROR);
+  const RegionPtr expected(CreateRoundRectRgn(6, 6, 433, 323, 5, 5));
+  EXPECT_TRUE(SameRegion(region.get(), expected.get()));
+  RECT box{};
+  GetRgnBox(region.get(), &box);
+  EXPECT_EQ(box.left, 6);
+  EXPECT_EQ(box.top, 6);
+  EXPECT_EQ(box.right, 432);
+  EXPECT_EQ(box.bottom, 322);
+  // The corner pixels are cut off; the middle of each edge is inside.
+  const POINT outside[] = {{6, 6}, {431, 6}, {6, 321}, {431, 321}, {5, 160}, {432, 160}, {200, 5}, {200, 322}};
+  for (const POINT& p : outside) EXPECT_FALSE(PtInRegion(region.get(), p.x, p.y)) << p.x << "," << p.y;
+  const POINT inside[] = {{6, 160}, {431, 160}, {200, 6}, {200, 321}, {7, 7}, {430, 320}};
+  for (const POINT& p : inside) EXPECT_TRUE(PtInRegion(region.get(), p.x, p.y)) << p.x << "," << p.y;
+}
+
+// A full-window element shows exactly inside the rounded rectangle
+// (7, 7)-(432, 322) with corner 3: checked pixel by pixel around the four
+// corners and along the edges (region clipping is not anti-aliased).
+TEST_F(HostWindowPaintTest, ElementsAreClippedToTheInnerRoundedRectangle) {
+  Open();
+  Add(Whole(), kGreen);
+  host.ComposeRect(Whole(), false);
+  const RegionPtr inner(CreateRoundRectRgn(7, 7, 432, 322, 3, 3));
+  int checked = 0;
+  int green = 0;
+  for (int y = 0; y < 328; ++y) {
+    for (int x = 0; x < 438; ++x) {
+      const bool nearEdge = x < 16 || x >= 422 || y < 16 || y >= 312;
+      if (!nearEdge) continue;
+      const bool isGreen = Rgb(Pixel(x, y)) == Rgb(kGreen);
+      EXPECT_EQ(isGreen, PtInRegion(inner.get(), x, y) != FALSE) << x << "," << y;
+      ++checked;
+      green += isGreen;
+    }
+  }
+  EXPECT_GT(checked, 10000);
+  EXPECT_GT(green, 5000);
+  EXPECT_EQ(Rgb(Pixel(219, 164)), Rgb(kGreen));
+  EXPECT_FALSE(PtInRegion(inner.get(), 7, 7));
+}
+
+TEST_F(HostWindowPaintTest, TheAverageColourOfThePictureTruncatesEachChannel) {
+  // Red 10 + 20 + 31 = 61 -> 20, green 0 + 1 + 1 = 2 -> 0, blue 255 x 3 -> 255.
+  const std::vector<unsigned char> picture = BmpRow({RGB(10, 0, 255), RGB(20, 1, 255), RGB(31, 1, 255)});
+  HostWindowOptions options = MainWindowOptions();
+  options.picture = picture;
+  Open(options, 200, 150);
+  EXPECT_EQ(host.BackgroundColor(), RGB(20, 0, 255));
+  // A colour given with the picture wins.
+  host.SetBackground(picture, static_cast<int>(RGB(1, 2, 3)));
+  EXPECT_EQ(host.BackgroundColor(), RGB(1, 2, 3));
+  // -1 keeps the picture's average.
+  host.SetBackground(picture, -1);
+  EXPECT_EQ(host.BackgroundColor(), RGB(20, 0, 255));
+}
+
+TEST_F(HostWindowPaintTest, AHostWithASkinSourceBorrowsItsBackground) {
+  Open();
+  ToolkitWindowOptions windowOptions;
+  windowOptions.width = 200;
+  windowOptions.height = 120;
+  const HWND borrower = CreateToolkitWindow(windowOptions);
+  ASSERT_NE(borrower, nullptr);
+  {
+    HostWindow second;
+    HostWindowOptions options;
+    options.frameFlags = 0;
+    options.skinSource = window;
+    ASSERT_TRUE(second.Create(borrower, options));
+    EXPECT_EQ(second.BackgroundImage(), host.BackgroundImage());
+    EXPECT_NE(second.BackgroundImage(), nullptr);
+    EXPECT_EQ(second.BackgroundColor(), host.BackgroundColor());
+    DestroyWindow(borrower);
+  }
+  // The lender's picture outlives the borrower.
+  EXPECT_NE(host.BackgroundImage(), nullptr);
+  EXPECT_EQ(ImageWidth(host.BackgroundImage()), 438);
+}
+
+// Outside the frame a layered window is transparent but for its drop
+// shadow: four outlines of alpha 45, 25, 10 and 5 going outwards from the
+// content rectangle (5, 5, w - 10, h - 10). An ordinary window has none.
+TEST_F(HostWindowPaintTest, ALayeredWindowHasADropShadowAroundItsFrame) {
+  struct Row {
+    int layeredAlpha;
+    int alphaAt[6];  // at x = 5, 4, 3, 2, 1, 0 in the middle of the left edge
+  };
+  const Row rows[] = {
+      {255, {45, 25, 10, 5, 0, 0}},
+      {-1, {0, 0, 0, 0, 0, 0}},
+  };
+  for (const Row& row : rows) {
+    HostWindowOptions options = MainWindowOptions();
+    options.layeredAlpha = row.layeredAlpha;
+    Open(options, 438, 328, false);
+    for (int i = 0; i < 6; ++i) {
+      const int alpha = static_cast<int>(host.BackBuffer().PixelAt(5 - i, 164) >> 24);
+      EXPECT_NEAR(alpha, row.alphaAt[i], 2) << "layered " << row.layeredAlpha << ", x " << 5 - i;
+    }
+    DestroyWindow(window);
+    PumpMessages();
+  }
+}
+
+// ---- resizing --------------------------------------------------------------------
+
+TEST_F(HostWindowPaintTest, ResizingRecomposesFromTheElementsSurfaces) {
+  Open();
+  SolidElement* first = Add(RectF(40, 40, 60, 60), kRed);
+  SolidElement* second = Add(RectF(300, 200, 60, 60), kBlue);
+  const int paintsBefore = first->paints + second->paints;
+  const int refreshesBefore = first->refreshes + second->refreshes;
+
+  SetWindowPos(window, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  PumpMessages();
+
+  ASSERT_EQ(host.BackBuffer().Width(), 500);
+  ASSERT_EQ(host.BackBuffer().Height(), 400);
+  EXPECT_EQ(first->paints + second->paints, paintsBefore);
+  EXPECT_EQ(first->refreshes + second->refreshes, refreshesBefore);
+  EXPECT_EQ(Rgb(Pixel(70, 70)), Rgb(kRed));
+  EXPECT_EQ(Rgb(Pixel(330, 230)), Rgb(kBlue));
+  // The skin was rebuilt for the new size.
+  const RegionPtr region(CreateRectRgn(0, 0, 0, 0));
+  ASSERT_NE(GetWindowRgn(window, region.get()), ERROR);
+  const RegionPtr expected(CreateRoundRectRgn(6, 6, 495, 395, 5, 5));
+  EXPECT_TRUE(SameRegion(region.get(), expected.get()));
+}
+
+// ---- transitions -------------------------------------------------------------------
+
+// Halfway through a two-frame transition from red to blue, sampled at the
+// top or left (near) and bottom or right (far) of a 40 x 40 element: the
+// cross-fade mixes both, the slides show half of each picture, an unknown
+// effect shows the skin alone.
+TEST_F(HostWindowPaintTest, TransitionFramesDrawBothPictures) {
+  Open();
+  auto skin = [&](const POINT& p) { return Rgb(Pixel(p.x, p.y)); };
+  const DWORD skinAt[2][2] = {{skin({155, 140}), skin({185, 140})}, {skin({170, 125}), skin({170, 155})}};
+  const DWORD mixed = Mix(Rgb(kRed), Rgb(kBlue), 127);
+  struct Row {
+    int effect;
+    bool vertical;  // samples along y (else along x)
+    DWORD nearColour;
+    DWORD farColour;
+  };
+  const Row rows[] = {
+      {kTransitionCrossFade, true, mixed, mixed},
+      {kTransitionSlideDown, true, Rgb(kBlue), Rgb(kRed)},
+      {kTransitionSlideUp, true, Rgb(kRed), Rgb(kBlue)},
+      {kTransitionSlideRight, false, Rgb(kBlue), Rgb(kRed)},
+      {kTransitionSlideLeft, false, Rgb(kRed), Rgb(kBlue)},
+      {9, true, 0, 0},  // nothing drawn: the skin
+  };
+  for (const Row& row : rows) {
+    ElementOptions options;
+    options.transitionInterval = 20;
+    options.transitionFrames = 2;
+    options.transitionEffect = row.effect;
+    SolidElement* element = Add(RectF(150, 120, 40, 40), kRed, nullptr, options);
+    ASSERT_TRUE(PumpUntil([&] { return element->transitionEnds == 1; }));  // the first paint's transition
+
+    const POINT nearPoint = row.vertical ? POINT{170, 125} : POINT{155, 140};
+    const POINT farPoint = row.vertical ? POINT{170, 155} : POINT{185, 140};
+    std::vector<std::pair<DWORD, DWORD>> halfway;
+    host.SetPresentationObserver([&](const RECT&, int) {
+      if (element->TransitionPosition() == 1)
+        halfway.emplace_back(Rgb(Pixel(nearPoint.x, nearPoint.y)), Rgb(Pixel(farPoint.x, farPoint.y)));
+    });
+    element->colour = kBlue;
+    element->TransitionFrames(2);
+    element->Redraw();
+    ASSERT_TRUE(PumpUntil([&] { return element->transitionEnds == 2; }));
+    host.SetPresentationObserver(nullptr);
+
+    ASSERT_EQ(halfway.size(), 1u) << "effect " << row.effect;
+    const DWORD nearExpected = row.effect == 9 ? skinAt[row.vertical][0] : row.nearColour;
+    const DWORD farExpected = row.effect == 9 ? skinAt[row.vertical][1] : row.farColour;
+    EXPECT_TRUE(NearRgb(halfway[0].first, nearExpected, 3))
+        << "effect " << row.effect << std::hex << ": near " << halfway[0].first << ", expected " << nearExpected;
+    EXPECT_TRUE(NearRgb(halfway[0].second, farExpected, 3))
+        << "effect " << row.effect << std::hex << ": far " << halfway[0].second << ", expected " << farExpected;
+    // After the transition the new picture stands alone.
+    EXPECT_EQ(Rgb(Pixel(170, 140)), Rgb(kBlue));
+    element->Destroy();
+    PumpMessages();
+  }
+}
+
+// ---- animations --------------------------------------------------------------------
+
+TEST_F(HostWindowPaintTest, ShowAnimationsPresentTenFramesThenTheWholePicture) {
+  struct Row {
+    int animation;
+    int duration;
+  };
+  const Row rows[] = {{1, 400}, {7, 0}, {3, 20}, {4, 20}, {5, 20}, {6, 20}};
+  for (const Row& row : rows) {
+    Open(MainWindowOptions(), 438, 328, false);
+    host.Show(row.animation, row.duration);
+    ASSERT_GE(presented.size(), 11u) << "animation " << row.animation;
+    const std::vector<int> alphas = Alphas();
+    EXPECT_EQ(std::vector<int>(alphas.begin(), alphas.begin() + 11),
+              (std::vector<int>{0, 25, 50, 75, 100, 125, 150, 175, 200, 225, 255}))
+        << "animation " << row.animation;
+    for (std::size_t i = 0; i < 11; ++i) {
+      EXPECT_EQ(presented[i].rect.right, 438);
+      EXPECT_EQ(presented[i].rect.bottom, 328);
+    }
+    // Ordinary again, shown, and composing.
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
+    EXPECT_FALSE(host.PaintingSuspended());
+    presented.clear();
+    SolidElement* element = Add(RectF(100, 100, 20, 20), kRed);
+    EXPECT_EQ(Rgb(Pixel(110, 110)), Rgb(kRed));
+    EXPECT_FALSE(presented.empty());
+    DestroyWindow(window);
+    PumpMessages();
+    (void)element;
+    presented.clear();
+  }
+}
+
+TEST_F(HostWindowPaintTest, ClosingWithAWipePresentsFifteenFrames) {
+  Open();
+  host.SetCloseAnimation(3);
+  presented.clear();
+  SendMessageW(window, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window));
+  // The whole picture first, then fifteen frames fading by 17 as the wipe
+  // advances.
+  std::vector<int> expected{255};
+  for (int i = 1; i <= 15; ++i) expected.push_back(255 - 17 * i);
+  EXPECT_EQ(Alphas(), expected);
+}
+
+TEST_F(HostWindowPaintTest, ABackgroundCrossFadeTakesFiveStepsOf51) {
+  struct Row {
+    int layeredAlpha;
+    std::vector<int> alphas;
+  };
+  const Row rows[] = {
+      // Each tick blends the new picture over the window at 51 more.
+      {-1, {51, 102, 153, 204, 255}},
+      // Each tick shows the previous step, the last the new picture itself.
+      {255, {0, 51, 102, 153, 204, 255}},
+  };
+  for (const Row& row : rows) {
+    HostWindowOptions options = MainWindowOptions();
+    options.layeredAlpha = row.layeredAlpha;
+    Open(options);
+    presented.clear();
+    host.SetBackground(MainBackgroundJpeg(), static_cast<int>(RGB(0, 0, 128)), 1);
+    EXPECT_TRUE(host.PaintingSuspended());
+    ASSERT_TRUE(PumpUntil([&] { return !host.PaintingSuspended(); }));
+    EXPECT_EQ(Alphas(), row.alphas) << "layered " << row.layeredAlpha;
+    DestroyWindow(window);
+    PumpMessages();
+  }
+}
+
+}  // namespace
