@@ -249,8 +249,11 @@ int PictureElement::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
       m_pendingEffect = -1;
       break;
     case WM_DESTROY:
+      // A multi-frame image sets the timer at its first paint even without
+      // animation; killed here in every case, it cannot outlive the element
+      // and tick for a later one at the same address.
+      KillTimer(HostWindow(), FrameTimerId());
       if (m_animate) {
-        KillTimer(HostWindow(), FrameTimerId());
         m_currentFrame = m_frameCount = 0;
         m_animate = false;
         m_fixZeroDelays = false;

@@ -306,6 +306,20 @@ TEST_F(PictureElementTest, WithoutAnimationTheFirstTickKillsTheTimer) {
   EXPECT_TRUE(TimerWasRunning(picture));
 }
 
+// The first paint of a multi-frame image sets the timer even without
+// animation; destroying the picture before its first tick must not leave it.
+TEST_F(PictureElementTest, DestroyKillsTheFrameTimerAlsoWithoutAnimation) {
+  for (bool animate : {false, true}) {
+    SCOPED_TRACE(animate);
+    PictureOptions options;
+    options.animate = animate;
+    PictureElement picture;
+    ASSERT_TRUE(picture.Create(window, RectF(0, 0, 8, 8), MakeGif(8, 8, {{0, 10}, {1, 10}}), options));
+    picture.Destroy();
+    EXPECT_FALSE(TimerWasRunning(picture));
+  }
+}
+
 TEST_F(PictureElementTest, ZeroDelaysBecomeTenOnlyWhenAskedTo) {
   struct Case {
     bool fix;
