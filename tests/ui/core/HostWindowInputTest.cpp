@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls/label/Label.h"
+#include "ui/controls/picture/PictureElement.h"
+#include "ui/controls/sysbutton/SysButton.h"
 #include "ui/core/Toolkit.h"
 
 namespace {
@@ -42,6 +45,7 @@ struct EventLog {
     UINT message = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
+    int kind = 0;  // of callbacks: the element kind they were given
   };
   std::vector<Event> events;
 
@@ -111,8 +115,9 @@ class HostWindowInputTest : public ::testing::Test {
 
   // A 400 x 300 window at (100, 100) without title bar elements unless the
   // test asks for them.
-  void Open(HostWindowOptions options = NoFrame()) {
+  void Open(HostWindowOptions options = NoFrame(), const std::string& caption = {}) {
     ToolkitWindowOptions windowOptions;
+    windowOptions.caption = caption;
     windowOptions.width = 400;
     windowOptions.height = 300;
     windowOptions.x = 100;
@@ -170,11 +175,11 @@ class HostWindowInputTest : public ::testing::Test {
 
   // Names the element a callback reports through the element's own log name.
   ElementCallback Callback(const char* name) {
-    return [this, name](HWND, Element* element, WPARAM wParam, LPARAM lParam, int) {
+    return [this, name](HWND, Element* element, WPARAM wParam, LPARAM lParam, int kind) {
       std::string who = "none";
       for (const auto& [known, knownName] : names)
         if (known == element) who = knownName;
-      log.events.push_back({std::string(name) + " " + who, 0, wParam, lParam});
+      log.events.push_back({std::string(name) + " " + who, 0, wParam, lParam, kind});
     };
   }
 
@@ -778,6 +783,107 @@ TEST_F(HostWindowInputTest, MaximisedWindowOverhangsTheWorkAreaBySevenPixels) {
   EXPECT_EQ(host->Width(), 400) << "minimising keeps the size";
   EXPECT_EQ(resizes.size(), 2u);
   host->SetOnResize(nullptr);
+}
+
+// The title bar of a 400-pixel-wide window: buttons from the right edge
+// (the close button 6 pixels in, others 5), each 28 pixels left of the last,
+// and the title between the icon and the left-most button.
+TEST_F(HostWindowInputTest, TitleBarIsLaidOutFromTheRightEdge) {
+  struct Row {
+    int frameFlags;
+    std::vector<int> types;  // right to left
+    std::vector<float> lefts;
+    float titleLeft, titleWidth;  // width 0: no title
+  };
+  const Row rows[] = {
+      {SysButtonClose, {SysButtonClose}, {355}, 0, 0},
+      {SysButtonMinimize, {SysButtonMinimize}, {367}, 0, 0},
+      {FrameIcon | FrameTitle | SysButtonClose | SysButtonMaximize | SysButtonMinimize,
+       {SysButtonClose, SysButtonMaximize, SysButtonMinimize},
+       {355, 327, 299},
+       28,
+       271},
+      {FrameTitle | SysButtonSettings | SysButtonClose | SysButtonMenu,
+       {SysButtonClose, SysButtonMenu, SysButtonSettings},
+       {355, 327, 299},
+       11,
+       288},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "frame flags " << row.frameFlags);
+    HostWindowOptions options;
+    options.frameFlags = row.frameFlags;
+    Open(options, "标题");
+    host->LayoutFrame();
+    const auto& buttons = host->SystemButtons();
+    ASSERT_EQ(buttons.size(), row.types.size());
+    for (size_t i = 0; i < buttons.size(); ++i) {
+      EXPECT_EQ(buttons[i]->Type(), row.types[i]);
+      EXPECT_EQ(buttons[i]->Kind(), kKindSysButton);
+      const RectF bounds = buttons[i]->Bounds();
+      EXPECT_FLOAT_EQ(bounds.X, row.lefts[i]);
+      EXPECT_FLOAT_EQ(bounds.Y, 7);
+      EXPECT_FLOAT_EQ(bounds.Width, row.types[i] == SysButtonClose ? 39 : 28);
+      EXPECT_FLOAT_EQ(bounds.Height, 19);
+    }
+    if (row.titleWidth > 0) {
+      ASSERT_NE(host->TitleLabel(), nullptr);
+      EXPECT_EQ(host->TitleLabel()->Text(), "标题");
+      const RectF title = host->TitleLabel()->Bounds();
+      EXPECT_FLOAT_EQ(title.X, row.titleLeft);
+      EXPECT_FLOAT_EQ(title.Y, 10);
+      EXPECT_FLOAT_EQ(title.Width, row.titleWidth);
+      EXPECT_FLOAT_EQ(title.Height, 20);
+    } else {
+      EXPECT_EQ(host->TitleLabel(), nullptr);
+    }
+    if (row.frameFlags & FrameIcon) {
+      ASSERT_NE(host->IconPicture(), nullptr);
+      const RectF icon = host->IconPicture()->Bounds();
+      EXPECT_FLOAT_EQ(icon.X, 11);
+      EXPECT_FLOAT_EQ(icon.Y, 11);
+      EXPECT_FLOAT_EQ(icon.Width, 16);
+      EXPECT_FLOAT_EQ(icon.Height, 16);
+      EXPECT_FALSE(host->IconPicture()->Focusable());
+    } else {
+      EXPECT_EQ(host->IconPicture(), nullptr);
+    }
+    TearDown();
+  }
+}
+
+// System buttons are not focusable but take the press: the release over the
+// button clicks it, the window does not move, and the focus stays put.
+TEST_F(HostWindowInputTest, SystemButtonTakesThePressWithoutTheFocus) {
+  HostWindowOptions options;
+  options.frameFlags = SysButtonClose | SysButtonMenu;
+  Open(options);
+  host->LayoutFrame();
+  RecordingElement& a = Add("A", RectF(20, 50, 100, 40));
+  Click(30, 60);
+  ASSERT_EQ(host->Focus(), &a);
+  log.events.clear();
+
+  // The menu button (327..355) does nothing itself; the host reports its click.
+  Mouse(WM_MOUSEMOVE, 340, 15);
+  Click(340, 15);
+  ASSERT_NE(log.Find("onClick none"), nullptr);
+  EXPECT_EQ(log.Find("onClick none")->kind, kKindSysButton);
+  EXPECT_EQ(host->Focus(), &a);
+  EXPECT_EQ(log.Count("A ELM_KILLFOCUS"), 0);
+  EXPECT_TRUE(windowMoves.empty());
+  EXPECT_EQ(GetCapture(), nullptr);
+
+  // A press on the close button released elsewhere closes nothing.
+  Mouse(WM_MOUSEMOVE, 375, 15);
+  Mouse(WM_LBUTTONDOWN, 375, 15, MK_LBUTTON);
+  Mouse(WM_MOUSEMOVE, 250, 200, MK_LBUTTON);
+  Mouse(WM_LBUTTONUP, 250, 200);
+  EXPECT_TRUE(IsWindowVisible(window));
+  // Pressed and released over it, it closes the window.
+  Mouse(WM_MOUSEMOVE, 375, 15);
+  Click(375, 15);
+  EXPECT_FALSE(IsWindow(window));
 }
 
 }  // namespace
