@@ -353,6 +353,46 @@ TEST_F(LabelTest, AutomaticContrastFollowsTheHostBackground) {
   }
 }
 
+// A new skin recomposes everything with ELM_REFRESH; a label with automatic
+// contrast repaints for the new background, others keep their picture.
+TEST_F(LabelTest, NewBackgroundRepaintsOnlyAutomaticContrastLabels) {
+  LabelOptions automatic;
+  automatic.autoContrast = true;
+  automatic.fontSize = 20;
+  Label follows, stays;
+  ASSERT_TRUE(follows.Create(window, RectF(20, 20, 140, 40), "Wall", automatic));
+  ASSERT_TRUE(stays.Create(window, RectF(20, 80, 140, 40), "Wall"));
+  ASSERT_LT(Red(DensestInk(Surface(follows))), 15) << "black on the white window";
+  Mark(stays);
+  host->SetBackground({}, static_cast<int>(RGB(0, 0, 0)));
+  PumpMessages();
+  const ARGB densest = DensestInk(Surface(follows));
+  ASSERT_GT(Alpha(densest), 0);
+  EXPECT_GT(Red(densest), 240) << "still dark letters on the black window";
+  EXPECT_TRUE(Marked(stays)) << "a label without automatic contrast repainted";
+}
+
+// Labels are not focusable, but one made focusable shows the dashed focus
+// frame while it holds the keyboard focus, and loses it with the focus.
+TEST_F(LabelTest, KeyboardFocusDrawsADashedFrame) {
+  Label label, other;
+  ASSERT_TRUE(label.Create(window, RectF(0, 0, 120, 30), "Wall"));
+  ASSERT_TRUE(other.Create(window, RectF(0, 40, 120, 30), "Hall"));
+  label.Focusable(true);
+  other.Focusable(true);
+  auto topRowInk = [&] {
+    const Pixels pixels = Surface(label);
+    int ink = 0;
+    for (int x = 0; x < pixels.Width(); ++x) ink += Alpha(pixels.At(x, 0)) > 0 ? 1 : 0;
+    return ink;
+  };
+  ASSERT_EQ(topRowInk(), 0);
+  host->SetFocus(&label, true);
+  EXPECT_GT(topRowInk(), 30) << "no focus frame";
+  host->SetFocus(&other, true);
+  EXPECT_EQ(topRowInk(), 0) << "the frame stayed after the focus left";
+}
+
 TEST_F(LabelTest, SameTextRepaintsOnlyWithATransition) {
   Label label;
   ASSERT_TRUE(label.Create(window, RectF(0, 0, 120, 30), "Wall"));
