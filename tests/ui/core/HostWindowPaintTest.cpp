@@ -327,9 +327,13 @@ TEST_F(HostWindowPaintTest, TheMainWindowRegionIsTheRoundedFrame) {
 
 // A full-window element shows exactly inside the rounded rectangle
 // (7, 7)-(432, 322) with corner 3: checked pixel by pixel around the four
-// corners and along the edges (region clipping is not anti-aliased).
+// corners and along the edges (region clipping is not anti-aliased). An
+// element with children comes first: composing them must give the rounded
+// clip back, not just its bounds.
 TEST_F(HostWindowPaintTest, ElementsAreClippedToTheInnerRoundedRectangle) {
   Open();
+  SolidElement* parent = Add(RectF(150, 100, 100, 100), kRed);
+  Add(RectF(160, 110, 20, 20), kBlue, parent);
   Add(Whole(), kGreen);
   host.ComposeRect(Whole(), false);
   const RegionPtr inner(CreateRoundRectRgn(7, 7, 432, 322, 3, 3));
@@ -439,17 +443,60 @@ TEST_F(HostWindowPaintTest, ResizingRecomposesFromTheElementsSurfaces) {
   EXPECT_TRUE(SameRegion(region.get(), expected.get()));
 }
 
+// A rebuilt skin asks every visible element, children included, to refresh
+// its surface once, unless the surfaces are kept (as on a resize).
+TEST_F(HostWindowPaintTest, RebuildingTheSkinRefreshesVisibleElementsUnlessSurfacesAreKept) {
+  Open();
+  SolidElement* parent = Add(RectF(40, 40, 200, 150), kRed);
+  SolidElement* child = Add(RectF(60, 60, 40, 40), kBlue, parent);
+  SolidElement* hidden = Add(RectF(300, 40, 60, 60), kGreen);
+  SolidElement* hiddenChild = Add(RectF(310, 50, 20, 20), kBlue, hidden);
+  hidden->Visible(false);
+  PumpMessages();
+  struct Row {
+    bool keepSurfaces;
+    int refreshes;
+  };
+  for (const Row& row : {Row{false, 1}, Row{true, 0}}) {
+    for (SolidElement* e : {parent, child, hidden, hiddenChild}) e->refreshes = 0;
+    host.SetBackground({}, -1, 0, row.keepSurfaces);
+    EXPECT_EQ(parent->refreshes, row.refreshes) << "keep " << row.keepSurfaces;
+    EXPECT_EQ(child->refreshes, row.refreshes) << "keep " << row.keepSurfaces;
+    EXPECT_EQ(hidden->refreshes, 0);
+    EXPECT_EQ(hiddenChild->refreshes, 0);
+    EXPECT_EQ(Rgb(Pixel(80, 80)), Rgb(kBlue));
+    EXPECT_EQ(Rgb(Pixel(150, 150)), Rgb(kRed));
+  }
+}
+
+TEST_F(HostWindowPaintTest, WmPaintCopiesTheInvalidRectangleFromTheBackBuffer) {
+  Open();
+  Add(RectF(20, 30, 60, 50), kRed);
+  presented.clear();
+  const RECT invalid{10, 20, 60, 70};
+  InvalidateRect(window, &invalid, FALSE);
+  UpdateWindow(window);
+  ASSERT_EQ(presented.size(), 1u);
+  EXPECT_TRUE(EqualRect(&presented[0].rect, &invalid));
+  EXPECT_EQ(presented[0].alpha, 255);
+  // What reached the window is the back buffer's picture.
+  const HDC screen = GetDC(window);
+  EXPECT_EQ(GetPixel(screen, 40, 50), RGB(255, 0, 0));
+  ReleaseDC(window, screen);
+}
+
 // ---- transitions -------------------------------------------------------------------
 
-// Halfway through a two-frame transition from red to blue, sampled at the
-// top or left (near) and bottom or right (far) of a 40 x 40 element: the
-// cross-fade mixes both, the slides show half of each picture, an unknown
-// effect shows the skin alone.
+// At the first of three frames of a transition from red to blue, sampled at
+// the top or left (near) and bottom or right (far) of a 40 x 40 element: the
+// cross-fade shows blue at a third (alpha 85) over red; the slides have moved
+// 13 pixels, so the new picture shows at the near end and the old one at the
+// far end, or the other way round; an unknown effect shows the skin alone.
 TEST_F(HostWindowPaintTest, TransitionFramesDrawBothPictures) {
   Open();
   auto skin = [&](const POINT& p) { return Rgb(Pixel(p.x, p.y)); };
   const DWORD skinAt[2][2] = {{skin({155, 140}), skin({185, 140})}, {skin({170, 125}), skin({170, 155})}};
-  const DWORD mixed = Mix(Rgb(kRed), Rgb(kBlue), 127);
+  const DWORD mixed = Mix(Rgb(kRed), Rgb(kBlue), 85);
   struct Row {
     int effect;
     bool vertical;  // samples along y (else along x)
@@ -467,31 +514,31 @@ TEST_F(HostWindowPaintTest, TransitionFramesDrawBothPictures) {
   for (const Row& row : rows) {
     ElementOptions options;
     options.transitionInterval = 20;
-    options.transitionFrames = 2;
+    options.transitionFrames = 3;
     options.transitionEffect = row.effect;
     SolidElement* element = Add(RectF(150, 120, 40, 40), kRed, nullptr, options);
     ASSERT_TRUE(PumpUntil([&] { return element->transitionEnds == 1; }));  // the first paint's transition
 
     const POINT nearPoint = row.vertical ? POINT{170, 125} : POINT{155, 140};
     const POINT farPoint = row.vertical ? POINT{170, 155} : POINT{185, 140};
-    std::vector<std::pair<DWORD, DWORD>> halfway;
+    std::vector<std::pair<DWORD, DWORD>> firstFrame;
     host.SetPresentationObserver([&](const RECT&, int) {
       if (element->TransitionPosition() == 1)
-        halfway.emplace_back(Rgb(Pixel(nearPoint.x, nearPoint.y)), Rgb(Pixel(farPoint.x, farPoint.y)));
+        firstFrame.emplace_back(Rgb(Pixel(nearPoint.x, nearPoint.y)), Rgb(Pixel(farPoint.x, farPoint.y)));
     });
     element->colour = kBlue;
-    element->TransitionFrames(2);
+    element->TransitionFrames(3);
     element->Redraw();
     ASSERT_TRUE(PumpUntil([&] { return element->transitionEnds == 2; }));
     host.SetPresentationObserver(nullptr);
 
-    ASSERT_EQ(halfway.size(), 1u) << "effect " << row.effect;
+    ASSERT_EQ(firstFrame.size(), 1u) << "effect " << row.effect;
     const DWORD nearExpected = row.effect == 9 ? skinAt[row.vertical][0] : row.nearColour;
     const DWORD farExpected = row.effect == 9 ? skinAt[row.vertical][1] : row.farColour;
-    EXPECT_TRUE(NearRgb(halfway[0].first, nearExpected, 3))
-        << "effect " << row.effect << std::hex << ": near " << halfway[0].first << ", expected " << nearExpected;
-    EXPECT_TRUE(NearRgb(halfway[0].second, farExpected, 3))
-        << "effect " << row.effect << std::hex << ": far " << halfway[0].second << ", expected " << farExpected;
+    EXPECT_TRUE(NearRgb(firstFrame[0].first, nearExpected, 3))
+        << "effect " << row.effect << std::hex << ": near " << firstFrame[0].first << ", expected " << nearExpected;
+    EXPECT_TRUE(NearRgb(firstFrame[0].second, farExpected, 3))
+        << "effect " << row.effect << std::hex << ": far " << firstFrame[0].second << ", expected " << farExpected;
     // After the transition the new picture stands alone.
     EXPECT_EQ(Rgb(Pixel(170, 140)), Rgb(kBlue));
     element->Destroy();
