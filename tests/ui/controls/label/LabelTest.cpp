@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
@@ -421,6 +422,10 @@ TEST_F(LabelTest, TransitionRunsFiveFramesOfSixtyMillisecondsOnce) {
   EXPECT_EQ(label.TransitionInterval(), 60);
   EXPECT_EQ(label.TransitionEffect(), kTransitionSlideLeft);
   ASSERT_TRUE(PumpUntil([&] { return ended; })) << "the transition never ended";
+  // Five frames: positions 1 to 4 are drawn as transition frames, the fifth
+  // ends the transition and shows the new picture.
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  EXPECT_EQ(positions, (std::vector<int>{1, 2, 3, 4}));
   // One-shot: transitions are off again.
   EXPECT_EQ(label.TransitionFrames(), 0);
   EXPECT_EQ(label.TransitionInterval(), 0);
