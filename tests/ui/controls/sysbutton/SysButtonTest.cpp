@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -184,6 +185,10 @@ TEST_F(SysButtonTest, FadesAreOneShot) {
   auto close = MakeButton(kSysButtonClose);
   bool ended = false;
   close->SetEventHandler(ELM_TRANSITIONEND, [&](Element*, Element*, UINT, WPARAM, LPARAM) { ended = true; });
+  std::vector<int> positions;
+  close->SetEventHandler(ELM_DRAWTRANSITION, [&](Element*, Element* e, UINT, WPARAM, LPARAM) {
+    positions.push_back(e->TransitionPosition());
+  });
   Send(*close, ELM_MOUSEENTER);
   EXPECT_EQ(close->TransitionFrames(), 3);
   const DWORD start = GetTickCount();
@@ -192,6 +197,9 @@ TEST_F(SysButtonTest, FadesAreOneShot) {
     Sleep(1);
   }
   ASSERT_TRUE(ended) << "the hover fade never ended";
+  // Three frames: 1 and 2 cross-fade, the third ends the fade.
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  EXPECT_EQ(positions, (std::vector<int>{1, 2}));
   EXPECT_EQ(close->TransitionFrames(), 0);
   EXPECT_EQ(close->TransitionInterval(), 60);
 }
