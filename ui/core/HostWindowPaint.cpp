@@ -305,7 +305,8 @@ void DrawWipeOut(HDC frame, HDC back, int width, int height, int alpha, int offs
   // Lines 1 .. n - 100 all have the same alpha: one blend does them.
   const int solid = lines - kWipeSoftLines;
   if (solid > 0) BlendSame(frame, back, area(1, solid), alpha);
-  for (int j = std::max(1, solid + 1); j <= lines; ++j) BlendSame(frame, back, area(j, 1), SoftAlpha(alpha, lines - j));
+  for (int j = std::max(1, solid + 1); j <= lines; ++j)
+    BlendSame(frame, back, area(j, 1), SoftAlpha(alpha, lines - j));
 }
 
 }  // namespace
@@ -616,8 +617,9 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
           Canvas::DrawImage(graphics, image, content);
           break;
         case 2: {
-          const RectF placed(static_cast<float>((width - imageWidth) / 2), static_cast<float>((height - imageHeight) / 2),
-                             static_cast<float>(imageWidth), static_cast<float>(imageHeight));
+          const RectF placed(static_cast<float>((width - imageWidth) / 2),
+                             static_cast<float>((height - imageHeight) / 2), static_cast<float>(imageWidth),
+                             static_cast<float>(imageHeight));
           Canvas::DrawImageCentered(graphics, image, placed, Canvas::Centred::Yes);
           if (m_fadeImageEdges) {
             FadeEdges(graphics, m_backgroundColor,
