@@ -46,6 +46,22 @@ struct ElementPaint {
   HostWindow* host = nullptr;
 };
 
+// What composition hands an element with ELM_DRAWTRANSITION (lParam points
+// to a copy), so the element can draw its own transition frame. Rectangles
+// are in host client coordinates.
+struct CompositionRecord {
+  HDC backBufferDc = nullptr;
+  GpGraphics* backBufferGraphics = nullptr;
+  HDC scratchDc = nullptr;
+  GpGraphics* scratchGraphics = nullptr;
+  GpBitmap* surface = nullptr;
+  GpBitmap* snapshot = nullptr;
+  RectF elementRect;
+  RectF clipRect;
+  int position = 0;
+  int frames = 0;
+};
+
 struct ElementOptions {
   bool visible = true;
   bool focusable = true;

@@ -28,22 +28,6 @@
 #include "ui/core/ImageResources.h"
 #include "ui/core/Toolkit.h"
 
-// What composition hands to an element with ELM_DRAWTRANSITION (lParam points
-// to a copy): everything it needs to draw its transition frame itself.
-// Rectangles are in host client coordinates.
-struct CompositionRecord {
-  HDC backBufferDc = nullptr;
-  GpGraphics* backBufferGraphics = nullptr;
-  HDC scratchDc = nullptr;
-  GpGraphics* scratchGraphics = nullptr;
-  GpBitmap* surface = nullptr;
-  GpBitmap* snapshot = nullptr;
-  RectF elementRect;
-  RectF clipRect;
-  int position = 0;
-  int frames = 0;
-};
-
 namespace {
 
 constexpr float kTolerance = 1e-7f;

@@ -433,7 +433,9 @@ TEST_F(PictureElementTest, IconKeepsItsAlphaOrTakesItsMask) {
     EXPECT_EQ(PixelOf(picture, 3, 8), 0xFFFF0000u);
     const ARGB right = PixelOf(picture, 12, 8);
     EXPECT_NEAR(static_cast<int>(right >> 24), c.rightAlpha, 2);
-    if (c.rightAlpha > 0) EXPECT_GT(right & 0xFF, 0xF0u) << std::hex << right;
+    if (c.rightAlpha > 0) {
+      EXPECT_GT(right & 0xFF, 0xF0u) << std::hex << right;
+    }
   }
 }
 
