@@ -66,6 +66,12 @@ struct EventLog {
       if (event.text == text) return &event;
     return nullptr;
   }
+  // The first event with that text; a failure and an empty event when none.
+  Event First(const std::string& text) const {
+    if (const Event* event = Find(text)) return *event;
+    ADD_FAILURE() << "no event \"" << text << "\"";
+    return {"", ~0u, ~WPARAM{0}, ~LPARAM{0}, -1};
+  }
 };
 
 // Logs every message it receives as "name MESSAGE" and leaves it to the
@@ -248,10 +254,9 @@ TEST_F(HostWindowInputTest, ClickDeliversPressReleaseAndClickInOrder) {
   const auto onClick = std::find_if(events.begin(), events.end(), [](auto& e) { return e.text == "onClick A"; });
   EXPECT_LT(click - events.begin(), onClick - events.begin());
   // While it holds the press the element gets its own handle as wParam.
-  ASSERT_NE(log.Find("A WM_LBUTTONUP"), nullptr);
-  EXPECT_EQ(log.Find("A WM_LBUTTONUP")->wParam, Handle(a));
-  EXPECT_EQ(log.Find("A ELM_CLICK")->wParam, Handle(a));
-  EXPECT_EQ(log.Find("A ELM_CLICK")->lParam, MAKELPARAM(30, 60));
+  EXPECT_EQ(log.First("A WM_LBUTTONUP").wParam, Handle(a));
+  EXPECT_EQ(log.First("A ELM_CLICK").wParam, Handle(a));
+  EXPECT_EQ(log.First("A ELM_CLICK").lParam, MAKELPARAM(30, 60));
   EXPECT_EQ(GetCapture(), nullptr) << "the release gives the capture back";
   EXPECT_EQ(host->Pressed(), nullptr);
   EXPECT_EQ(host->Focus(), &a) << "a press on a focusable element focuses it";
@@ -271,8 +276,7 @@ TEST_F(HostWindowInputTest, ReleaseOverAnotherElementLeavesAndEntersWithoutClick
   // (The real pointer, put there as well, may add moves of its own.)
   Mouse(WM_MOUSEMOVE, 250, 60, MK_LBUTTON);
   EXPECT_TRUE(log.Only({"B WM_MOUSEMOVE", "B ELM_MOUSEENTER", "A ELM_MOUSELEAVE"}).empty());
-  ASSERT_NE(log.Find("A WM_MOUSEMOVE"), nullptr);
-  EXPECT_EQ(log.Find("A WM_MOUSEMOVE")->wParam, Handle(a)) << "the element holding the press gets its own handle";
+  EXPECT_EQ(log.First("A WM_MOUSEMOVE").wParam, Handle(a)) << "the element holding the press gets its own handle";
   EXPECT_EQ(host->Hover(), &a) << "the hover element stays while the press lasts";
   log.events.clear();
 
@@ -281,8 +285,8 @@ TEST_F(HostWindowInputTest, ReleaseOverAnotherElementLeavesAndEntersWithoutClick
             (std::vector<std::string>{"A WM_LBUTTONUP", "A ELM_MOUSELEAVE", "B ELM_MOUSEENTER"}));
   EXPECT_EQ(log.Only({"onMouseUp A", "onMouseLeave A", "onMouseEnter B", "onClick A", "onClick B"}),
             (std::vector<std::string>{"onMouseUp A", "onMouseLeave A", "onMouseEnter B"}));
-  EXPECT_EQ(log.Find("A ELM_MOUSELEAVE")->lParam, reinterpret_cast<LPARAM>(&b)) << "says where the pointer went";
-  EXPECT_EQ(log.Find("B ELM_MOUSEENTER")->lParam, reinterpret_cast<LPARAM>(&a)) << "says where it came from";
+  EXPECT_EQ(log.First("A ELM_MOUSELEAVE").lParam, reinterpret_cast<LPARAM>(&b)) << "says where the pointer went";
+  EXPECT_EQ(log.First("B ELM_MOUSEENTER").lParam, reinterpret_cast<LPARAM>(&a)) << "says where it came from";
   EXPECT_EQ(host->Hover(), &b);
   EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -296,8 +300,8 @@ TEST_F(HostWindowInputTest, PressMovesTheFocusWithMessagesAndCallbacks) {
   Click(250, 60);
   EXPECT_EQ(log.Only({"A ELM_KILLFOCUS", "onKillFocus A", "B ELM_SETFOCUS", "onSetFocus B"}),
             (std::vector<std::string>{"A ELM_KILLFOCUS", "onKillFocus A", "B ELM_SETFOCUS", "onSetFocus B"}));
-  EXPECT_EQ(log.Find("A ELM_KILLFOCUS")->lParam, reinterpret_cast<LPARAM>(&b));
-  EXPECT_EQ(log.Find("B ELM_SETFOCUS")->lParam, reinterpret_cast<LPARAM>(&a));
+  EXPECT_EQ(log.First("A ELM_KILLFOCUS").lParam, reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(log.First("B ELM_SETFOCUS").lParam, reinterpret_cast<LPARAM>(&a));
   EXPECT_EQ(host->Focus(), &b);
   log.events.clear();
   Click(250, 60);
@@ -469,6 +473,10 @@ TEST_F(HostWindowInputTest, BordersTakeNoPressWhileMaximisedOrNotResizable) {
     }
     EXPECT_TRUE(sizeCommands.empty());
     EXPECT_EQ(windowMoves.size(), std::size(corners)) << "every press moves the window instead";
+    // Closing a maximised window has made Wine's X11 driver fail (BadWindow)
+    // in runs that shared the Wine prefix with other test programs.
+    ShowWindow(window, SW_RESTORE);
+    PumpMessages();
     TearDown();
   }
 }
@@ -867,8 +875,7 @@ TEST_F(HostWindowInputTest, SystemButtonTakesThePressWithoutTheFocus) {
   // The menu button (327..355) does nothing itself; the host reports its click.
   Mouse(WM_MOUSEMOVE, 340, 15);
   Click(340, 15);
-  ASSERT_NE(log.Find("onClick none"), nullptr);
-  EXPECT_EQ(log.Find("onClick none")->kind, kKindSysButton);
+  EXPECT_EQ(log.First("onClick none").kind, kKindSysButton);
   EXPECT_EQ(host->Focus(), &a);
   EXPECT_EQ(log.Count("A ELM_KILLFOCUS"), 0);
   EXPECT_TRUE(windowMoves.empty());
