@@ -387,13 +387,16 @@ TEST_F(HostWindowInputTest, DoubleClickOnTheTitleAreaMaximisesAndRestores) {
     int frameFlags;
     int x, y;
     bool toggles;
+    bool plainElementThere = false;  // a non-pressable element at (0, 0)-(10, 30)
   };
   const Row rows[] = {
       {"empty, top of the title area", FrameTitle | SysButtonMaximize, 5, 2, true},
       {"empty, last row of the title area", FrameTitle | SysButtonMaximize, 5, 29, true},
       {"empty, below the title area", FrameTitle | SysButtonMaximize, 5, 30, false},
       {"on the title", FrameTitle | SysButtonMaximize, 100, 15, true},
+      {"on the title, no maximise button", FrameTitle, 100, 15, false},
       {"no maximise button", FrameTitle, 5, 20, false},
+      {"on another element that takes no press", FrameTitle | SysButtonMaximize, 5, 2, false, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -401,6 +404,11 @@ TEST_F(HostWindowInputTest, DoubleClickOnTheTitleAreaMaximisesAndRestores) {
     options.frameFlags = row.frameFlags;
     Open(options);
     host->LayoutFrame();
+    if (row.plainElementThere) {
+      ElementOptions notFocusable;
+      notFocusable.focusable = false;
+      Add("Plain", RectF(0, 0, 10, 30), notFocusable);
+    }
     DoubleClick(row.x, row.y);
     EXPECT_EQ(IsZoomed(window) != FALSE, row.toggles);
     if (row.toggles) {
@@ -479,6 +487,23 @@ TEST_F(HostWindowInputTest, BordersTakeNoPressWhileMaximisedOrNotResizable) {
     PumpMessages();
     TearDown();
   }
+}
+
+// An element reaching into the border loses the pointer where the border
+// begins and gets it back further in.
+TEST_F(HostWindowInputTest, MovingOntoABorderLeavesTheElementUnderIt) {
+  HostWindowOptions options = NoFrame();
+  options.resizable = true;
+  Open(options);
+  RecordingElement& edge = Add("Edge", RectF(0, 100, 100, 40));
+  Mouse(WM_MOUSEMOVE, 50, 110);
+  ASSERT_EQ(host->Hover(), &edge);
+  Mouse(WM_MOUSEMOVE, 3, 110);
+  EXPECT_EQ(log.Count("Edge ELM_MOUSELEAVE"), 1);
+  EXPECT_EQ(host->Hover(), nullptr);
+  Mouse(WM_MOUSEMOVE, 8, 110);
+  EXPECT_EQ(log.Count("Edge ELM_MOUSEENTER"), 2);
+  EXPECT_EQ(host->Hover(), &edge);
 }
 
 TEST_F(HostWindowInputTest, BordersTakeNothingWhileAPressIsCaptured) {
@@ -781,6 +806,8 @@ TEST_F(HostWindowInputTest, MaximisedWindowOverhangsTheWorkAreaBySevenPixels) {
   EXPECT_EQ(rect.bottom, area.top + area.height + 7);
   EXPECT_EQ(host->Width(), area.width + 14);
   EXPECT_EQ(host->Height(), area.height + 14);
+  EXPECT_EQ(host->BackBuffer().Width(), area.width + 14) << "the back buffer follows the size";
+  EXPECT_EQ(host->BackBuffer().Height(), area.height + 14);
   EXPECT_EQ(resizes, (std::vector<std::pair<int, int>>{{area.width + 14, area.height + 14}}));
   ShowWindow(window, SW_RESTORE);
   PumpMessages();
