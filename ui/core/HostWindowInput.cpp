@@ -109,18 +109,24 @@ void HostWindow::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam) {
     Element* pressed = m_pressed;
     Element::Dispatch(pressed, message, AsParam(pressed), lParam);
     if (message != WM_LBUTTONUP) return;
+    // onMouseUp reports the element the release belongs to: the one that
+    // held the press.
     InvokeCallback(m_onMouseUp, m_window, pressed, wParam, lParam, KindOf(pressed));
+    // An element destroyed by its own release handler or by the callback has
+    // already been forgotten (and the press ended); it gets nothing more.
+    const bool pressedGone = m_pressed != pressed;
     // End the press before releasing the capture: ReleaseCapture sends
     // WM_CAPTURECHANGED, and whatever runs then must see no press.
     m_pressActive = false;
     m_pressed = nullptr;
     ReleaseCapture();
+    // Hit-test again: the release may have moved or hidden elements.
     target = HitTest(x, y);
-    if (target == pressed) {
+    if (target == pressed && !pressedGone) {
       Element::Dispatch(target, ELM_CLICK, AsParam(target), lParam);
       InvokeCallback(m_onClick, m_window, target, wParam, lParam, KindOf(target));
     } else {
-      if (pressed->Visible()) {
+      if (!pressedGone && pressed->Visible()) {
         Element::Dispatch(pressed, ELM_MOUSELEAVE, wParam, AsLong(target));
         InvokeCallback(m_onMouseLeave, m_window, pressed, wParam, lParam, KindOf(pressed));
       }

@@ -21,6 +21,7 @@ namespace {
 
 std::string MessageName(UINT message, WPARAM wParam) {
   switch (message) {
+    case WM_DESTROY: return "WM_DESTROY";
     case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
     case WM_LBUTTONDOWN: return wParam == DOUBLE_CLICK_MARK ? "WM_LBUTTONDOWN(double)" : "WM_LBUTTONDOWN";
     case WM_LBUTTONUP: return "WM_LBUTTONUP";
@@ -288,6 +289,22 @@ TEST_F(HostWindowInputTest, ReleaseOverAnotherElementLeavesAndEntersWithoutClick
   EXPECT_EQ(log.First("A ELM_MOUSELEAVE").lParam, reinterpret_cast<LPARAM>(&b)) << "says where the pointer went";
   EXPECT_EQ(log.First("B ELM_MOUSEENTER").lParam, reinterpret_cast<LPARAM>(&a)) << "says where it came from";
   EXPECT_EQ(host->Hover(), &b);
+  EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(HostWindowInputTest, ElementDestroyedOnReleaseIsNotClicked) {
+  Open();
+  RecordingElement& a = Add("A", RectF(20, 50, 100, 40));
+  host->SetOnMouseUp([&](HWND, Element* element, WPARAM, LPARAM, int) {
+    if (element == &a) a.Destroy();
+  });
+  Mouse(WM_MOUSEMOVE, 30, 60);
+  Click(30, 60);
+  EXPECT_EQ(log.Count("A WM_DESTROY"), 1);
+  EXPECT_EQ(log.Count("A ELM_CLICK"), 0);
+  EXPECT_EQ(log.Count("onClick A"), 0);
+  EXPECT_EQ(host->Pressed(), nullptr);
+  EXPECT_EQ(host->Hover(), nullptr);
   EXPECT_EQ(GetCapture(), nullptr);
 }
 
