@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ui/controls/label/Label.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
 
@@ -344,13 +345,16 @@ TEST_F(ElementTest, ARepaintDuringATransitionFirstJumpsToItsEnd) {
   KillTimer(window, reinterpret_cast<UINT_PTR>(&element) + 1);
 }
 
-// A worker thread drives element operations while the UI thread pumps
-// messages and repaints: nothing crashes, nothing hangs, nothing is lost.
+// A worker thread drives element operations (moves, repaints, sent and
+// posted messages, label text) while the UI thread pumps messages and
+// repaints: nothing crashes, nothing hangs, nothing is lost.
 TEST_F(ElementTest, AWorkerThreadCanDriveElementsWhileTheUiThreadPaints) {
   RecordingElement target, parent, child;
   target.Create(window, RectF(0, 0, 40, 40), kKindLabel);
   parent.Create(window, RectF(50, 50, 60, 60), kKindPicture);
   child.Create(&parent, RectF(55, 55, 10, 10), kKindLabel);
+  Label label;
+  ASSERT_NE(label.Create(window, RectF(10, 150, 200, 20), "0"), nullptr);
   constexpr int kRounds = 1500;  // 7,500 element operations
   std::atomic<bool> done{false};
   std::atomic<int> answers{0};
@@ -361,6 +365,7 @@ TEST_F(ElementTest, AWorkerThreadCanDriveElementsWhileTheUiThreadPaints) {
       if (target.SendElementMessage(WM_USER + 7, static_cast<WPARAM>(i), 0) == kNotHandled) ++answers;
       target.PostElementMessage(WM_USER + 8, static_cast<WPARAM>(i), 0);
       parent.Move(static_cast<float>(50 + i % 3), 50);
+      label.Text(std::to_string(i));
     }
     done = true;
   });
@@ -380,6 +385,7 @@ TEST_F(ElementTest, AWorkerThreadCanDriveElementsWhileTheUiThreadPaints) {
   EXPECT_EQ(target.Count(WM_USER + 7), kRounds);
   EXPECT_EQ(target.Count(WM_USER + 8), kRounds) << "posted messages are all delivered";
   EXPECT_FLOAT_EQ(target.Bounds().X, static_cast<float>((kRounds - 1) % 200));
+  EXPECT_EQ(label.Text(), std::to_string(kRounds - 1));
   // The child followed its parent by the same offsets.
   EXPECT_FLOAT_EQ(child.Bounds().X - parent.Bounds().X, 5);
 }
