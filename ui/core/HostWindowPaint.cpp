@@ -140,13 +140,7 @@ COLORREF AverageColour(GpImage* image) {
   gdip::GdipCreateHBITMAPFromBitmap(static_cast<GpBitmap*>(image), &raw, 0);
   const BitmapPtr bitmap(raw);
   if (!bitmap) return kBlack;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
+  BITMAPINFO info = Surface::DibInfo(width, height);
   std::vector<BYTE> pixels(static_cast<std::size_t>(width) * height * 4);
   const WindowDc screen(nullptr);
   if (!GetDIBits(screen.Get(), bitmap.get(), 0, static_cast<UINT>(height), pixels.data(), &info, DIB_RGB_COLORS))

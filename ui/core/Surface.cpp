@@ -1,8 +1,6 @@
 #include "ui/core/Surface.h"
 
-bool Surface::Create(int width, int height, Graphics graphics, HDC compatibleWith) {
-  Release();
-  if (width <= 0 || height <= 0) return false;
+BITMAPINFO Surface::DibInfo(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
   info.bmiHeader.biWidth = width;
@@ -11,6 +9,13 @@ bool Surface::Create(int width, int height, Graphics graphics, HDC compatibleWit
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   info.bmiHeader.biSizeImage = static_cast<DWORD>(width) * static_cast<DWORD>(height) * 4;
+  return info;
+}
+
+bool Surface::Create(int width, int height, Graphics graphics, HDC compatibleWith) {
+  Release();
+  if (width <= 0 || height <= 0) return false;
+  BITMAPINFO info = DibInfo(width, height);
   m_dc.reset(CreateCompatibleDC(compatibleWith));
   if (!m_dc) return false;
   m_bitmap.reset(CreateDIBSection(m_dc.get(), &info, DIB_RGB_COLORS, &m_bits, nullptr, 0));

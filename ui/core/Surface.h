@@ -32,6 +32,10 @@ class Surface {
   int Height() const { return m_height; }
   explicit operator bool() const { return m_dc != nullptr; }
 
+  // The header of a 32-bit bottom-up BI_RGB DIB of that size, as surfaces
+  // are made and as GetDIBits reads them back.
+  static BITMAPINFO DibInfo(int width, int height);
+
   // The pixel at (x, y) as 0xAARRGGBB; 0 outside.
   DWORD PixelAt(int x, int y) const;
 

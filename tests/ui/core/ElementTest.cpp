@@ -1,6 +1,7 @@
 // The element base on a real host window: tree, geometry, state, message
 // delivery, handlers, the paint cycle and transitions, and calls from a
 // worker thread.
+#include "tests/ui/UiTestSupport.h"
 #include "ui/core/Element.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,7 @@ class RecordingElement : public Element {
   ARGB paintColour = 0;
 };
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using ui_test::PumpMessages;
 
 class ElementTest : public ::testing::Test {
  protected:

@@ -2,6 +2,7 @@
 // posted to a real window: press, release and click, enter and leave, double
 // clicks, window dragging and maximising, resize borders, Tab, Enter, access
 // keys and the maximised size.
+#include "tests/ui/UiTestSupport.h"
 #include "ui/core/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -92,13 +93,7 @@ class RecordingElement : public Element {
   std::string m_name;
 };
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using ui_test::PumpMessages;
 
 // The tooltip control of the thread's one host window.
 BOOL CALLBACK FindTooltip(HWND candidate, LPARAM found) {

@@ -3,6 +3,7 @@
 // clip, resizing, the show and close animations and the background
 // cross-fade. Pixels are read from the host's back buffer; presentations are
 // recorded through the host's presentation observer, never timed.
+#include "tests/ui/UiTestSupport.h"
 #include "ui/core/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -64,13 +65,7 @@ class SolidElement : public Element {
   int transitionEnds = 0;
 };
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using ui_test::PumpMessages;
 
 // Pumps until `done` holds; false when it still does not after a few
 // seconds (a limit against hanging, not a timing check).

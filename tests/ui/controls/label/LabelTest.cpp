@@ -2,6 +2,7 @@
 // surface, effects, contrast, repaint rules, transitions and text changes
 // from a worker thread. Every test that draws text checks that ink appeared:
 // without a usable font GDI+ draws nothing and such a run must fail.
+#include "tests/ui/UiTestSupport.h"
 #include "ui/controls/label/Label.h"
 
 #include <gtest/gtest.h>
@@ -17,26 +18,9 @@
 
 namespace {
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using ui_test::PumpMessages;
 
-// Pumps until `done` holds; false after ten seconds (a failure, not a
-// measurement).
-template <typename Done>
-bool PumpUntil(Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 10000) return false;
-    PumpMessages();
-    Sleep(1);
-  }
-  return true;
-}
+using ui_test::PumpUntil;
 
 // The surface's pixels, read once.
 class Pixels {

@@ -2,6 +2,7 @@
 // images (frame order and timer intervals, driven by sending the host the
 // timer's WM_TIMER rather than by waiting), icons with and without alpha,
 // disabled animation and image changes with a transition.
+#include "tests/ui/UiTestSupport.h"
 #include "ui/controls/picture/PictureElement.h"
 
 #include <gtest/gtest.h>
@@ -20,24 +21,9 @@ using Bytes = std::vector<unsigned char>;
 
 constexpr ARGB kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using ui_test::PumpMessages;
 
-template <typename Done>
-bool PumpUntil(Done done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 10000) return false;
-    PumpMessages();
-    Sleep(1);
-  }
-  return true;
-}
+using ui_test::PumpUntil;
 
 void PutLe16(Bytes& out, unsigned value) {
   out.push_back(static_cast<unsigned char>(value));

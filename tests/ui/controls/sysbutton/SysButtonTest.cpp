@@ -2,6 +2,7 @@
 // state, the pointer sequences (the table in SysButton.h, walked row by row),
 // the click actions posted to the host window, and the restore glyph of a
 // maximised window.
+#include "tests/ui/UiTestSupport.h"
 #include "ui/controls/sysbutton/SysButton.h"
 
 #include <gtest/gtest.h>
@@ -56,13 +57,7 @@ int Red(ARGB p) { return static_cast<int>((p >> 16) & 0xFF); }
 int Green(ARGB p) { return static_cast<int>((p >> 8) & 0xFF); }
 int Blue(ARGB p) { return static_cast<int>(p & 0xFF); }
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using ui_test::PumpMessages;
 
 class SysButtonTest : public ::testing::Test {
  protected:
