@@ -41,25 +41,24 @@ PictureElement* PictureElement::Create(Element* parent, const RectF& rect, std::
 PictureElement* PictureElement::CreateFromIcon(HWND hostWindow, const RectF& rect, HICON icon,
                                                const PictureOptions& options) {
   if (IsCreated()) return this;
-  ReleaseImage();
-  m_image = IconToBitmap(icon).release();
-  PictureOptions iconOptions = options;
-  iconOptions.animate = false;
-  iconOptions.fixZeroDelays = false;
-  iconOptions.nineGridCenter = RECT{};
-  return CreateWith(hostWindow, nullptr, rect, iconOptions);
+  return CreateWith(hostWindow, nullptr, rect, TakeIcon(icon, options));
 }
 
 PictureElement* PictureElement::CreateFromIcon(Element* parent, const RectF& rect, HICON icon,
                                                const PictureOptions& options) {
   if (IsCreated()) return this;
+  return CreateWith(nullptr, parent, rect, TakeIcon(icon, options));
+}
+
+// Makes the icon the picture; an icon has one frame and no nine-grid.
+PictureOptions PictureElement::TakeIcon(HICON icon, const PictureOptions& options) {
   ReleaseImage();
   m_image = IconToBitmap(icon).release();
   PictureOptions iconOptions = options;
   iconOptions.animate = false;
   iconOptions.fixZeroDelays = false;
   iconOptions.nineGridCenter = RECT{};
-  return CreateWith(nullptr, parent, rect, iconOptions);
+  return iconOptions;
 }
 
 // The image (or none) is loaded; sets up the rest and creates the element,

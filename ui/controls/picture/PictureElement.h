@@ -100,6 +100,7 @@ class PictureElement : public Element {
   int FrameTimerInterval() const { return m_frameTimerInterval; }
 
  private:
+  PictureOptions TakeIcon(HICON icon, const PictureOptions& options);
   PictureElement* CreateWith(HWND hostWindow, Element* parent, const RectF& rect, const PictureOptions& options);
   void Change(const std::function<void()>& change);
   void LoadBytes(std::span<const unsigned char> bytes);
