@@ -33,7 +33,7 @@ as_root() {
 PACKAGES=(
   cmake make g++ g++-mingw-w64-i686 googletest
   wine wine32:i386 libgnutls30:i386 fonts-wine fonts-wqy-microhei
-  xvfb xauth x11-utils xdotool imagemagick locales python3
+  xvfb xauth x11-utils xdotool imagemagick locales python3 ccache
 )
 
 missing_packages() {
@@ -150,9 +150,18 @@ stop_display() {
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
 }
 
+# ccache keeps repeated builds (and builds of other checkouts of the same
+# tree) short; paths are hashed relative to the checkout's parent folder.
+compiler_launcher() {
+  if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$ROOT")}
+    echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
+  fi
+}
+
 configure_and_build() {
   log "building (mingw-w64 i686) in $BUILD_DIR"
-  cmake -S "$ROOT" -B "$BUILD_DIR" \
+  cmake -S "$ROOT" -B "$BUILD_DIR" $(compiler_launcher) \
     -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-i686.cmake" \
     -DQAVLUX_PLAIN_WINEPREFIX="$PLAIN_WINEPREFIX" \
     -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
@@ -163,7 +172,7 @@ configure_and_build() {
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 configure_and_build_native() {
   log "building the platform-free helpers natively with sanitizers in $NATIVE_BUILD_DIR"
-  cmake -S "$ROOT" -B "$NATIVE_BUILD_DIR" -DQAVLUX_PURE_ONLY=ON -DQAVLUX_SANITIZE=ON \
+  cmake -S "$ROOT" -B "$NATIVE_BUILD_DIR" $(compiler_launcher) -DQAVLUX_PURE_ONLY=ON -DQAVLUX_SANITIZE=ON \
     -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$NATIVE_BUILD_DIR" -j"$(nproc)"
 }

@@ -1,12 +1,28 @@
 #pragma once
-// Message pumping for the toolkit's tests, which run their windows on the
-// test's own thread.
+// The toolkit tests' shared helpers: message pumping, pixel reading and
+// tolerant colour comparison, a recording element, and the host-window
+// fixture with real input messages. Every UI test uses these; extend them
+// here instead of writing a second copy in a test file.
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/core/Element.h"
+#include "ui/core/GdiPlus.h"
+#include "ui/core/HostWindow.h"
+#include "ui/core/Toolkit.h"
 
 namespace ui_test {
+
+// ---- pumping ------------------------------------------------------------------
 
 // Handles every message waiting in the thread's queue.
 inline void PumpMessages() {
@@ -28,5 +44,171 @@ inline bool PumpUntil(const std::function<bool()>& done) {
   }
   return true;
 }
+
+// Pumps for `milliseconds` of real time (for timers that must run; tests
+// assert on what the timers did, never on how long they took).
+inline void PumpFor(DWORD milliseconds) {
+  const DWORD start = GetTickCount();
+  while (GetTickCount() - start < milliseconds) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    PumpMessages();
+  }
+}
+
+// ---- pixels -------------------------------------------------------------------
+
+// Every channel (alpha included) within `tolerance`.
+inline bool Near(ARGB a, ARGB b, int tolerance = 2) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > tolerance)
+      return false;
+  }
+  return true;
+}
+
+// Red, green and blue within `tolerance`; alpha ignored.
+inline bool NearRgb(DWORD a, DWORD b, int tolerance = 2) { return Near(a | 0xFF000000, b | 0xFF000000, tolerance); }
+
+// One pixel of a GDI+ bitmap (an element's surface, a sprite); 0xDEADBEEF and
+// a test failure when it cannot be read.
+inline ARGB BitmapPixel(GpBitmap* bitmap, int x, int y) {
+  ARGB pixel = 0xDEADBEEF;
+  EXPECT_EQ(gdip::GdipBitmapGetPixel(bitmap, x, y, &pixel), Gdiplus::Ok) << "pixel " << x << "," << y;
+  return pixel;
+}
+inline ARGB SurfacePixel(const Element& element, int x, int y) { return BitmapPixel(element.SurfaceBitmap(), x, y); }
+
+// ---- a recording element --------------------------------------------------------
+
+// Logs every message it receives and leaves it to the default handling,
+// except ELM_QUERYPRESS when told to take presses.
+class RecordingElement : public Element {
+ public:
+  struct Entry {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+  };
+  int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
+    log.push_back({message, wParam, lParam});
+    if (message == ELM_QUERYPRESS && takesPress) return 0;
+    return kNotHandled;
+  }
+  int Count(UINT message) const {
+    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Entry& e) { return e.message == message; }));
+  }
+  std::vector<Entry> log;
+  bool takesPress = false;
+};
+
+// ---- the host-window fixture ------------------------------------------------------
+
+struct HostOptions {
+  int x = 100;
+  int y = 100;
+  int width = 400;
+  int height = 300;
+  std::string caption;
+  HostWindowOptions host = NoFrame();
+  bool show = true;  // shown and made the foreground window (input tests)
+
+  // No title bar: a test's elements are alone in the window.
+  static HostWindowOptions NoFrame() {
+    HostWindowOptions options;
+    options.frameFlags = 0;
+    return options;
+  }
+};
+
+// A real toolkit window with its host, opened per test, closed and pumped
+// empty at the end. Input goes in as real messages posted to the window.
+class HostWindowFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ToolkitStartup(); }
+
+  void SetUp() override { OpenHost(); }
+  void TearDown() override { CloseHost(); }
+
+  // Closes any open window first; a test may reopen with other options.
+  void OpenHost(const HostOptions& options = {}) {
+    CloseHost();
+    ToolkitWindowOptions windowOptions;
+    windowOptions.caption = options.caption;
+    windowOptions.width = options.width;
+    windowOptions.height = options.height;
+    windowOptions.x = options.x;
+    windowOptions.y = options.y;
+    window = CreateToolkitWindow(windowOptions);
+    ASSERT_NE(window, nullptr);
+    host = std::make_unique<HostWindow>();
+    ASSERT_TRUE(host->Create(window, options.host));
+    if (options.show) {
+      ShowWindow(window, SW_SHOW);
+      SetForegroundWindow(window);
+    }
+    PumpMessages();
+  }
+  // The host destroys its elements with the window; element objects owned by
+  // the test go after it.
+  void CloseHost() {
+    if (window && IsWindow(window)) DestroyWindow(window);
+    window = nullptr;
+    PumpMessages();
+    host.reset();
+  }
+
+  // Posts one mouse message at (x, y) in client coordinates and handles
+  // everything it causes. The real pointer is put at the same place first:
+  // the host tracks the pointer leaving the window, and would otherwise see
+  // it leave at once.
+  void Mouse(UINT message, int x, int y, WPARAM flags = 0) {
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageW(window, message, flags, MAKELPARAM(x, y));
+    PumpMessages();
+  }
+  void MoveMouse(int x, int y) { Mouse(WM_MOUSEMOVE, x, y); }
+  void Press(int x, int y) { Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON); }
+  void Release(int x, int y) { Mouse(WM_LBUTTONUP, x, y); }
+  void Click(int x, int y) {
+    Press(x, y);
+    Release(x, y);
+  }
+  void DoubleClick(int x, int y) {
+    Click(x, y);
+    Mouse(WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
+    Release(x, y);
+  }
+  void RightClick(int x, int y) {
+    Mouse(WM_RBUTTONDOWN, x, y, MK_RBUTTON);
+    Mouse(WM_RBUTTONUP, x, y);
+  }
+  void Wheel(int x, int y, int delta) {
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, delta), MAKELPARAM(point.x, point.y));
+    PumpMessages();
+  }
+  // One key message (WM_KEYDOWN, WM_KEYUP, WM_CHAR, WM_SYSCHAR, ...).
+  void Key(UINT message, WPARAM key, LPARAM flags = 1) {
+    PostMessageW(window, message, key, flags);
+    PumpMessages();
+  }
+  // A key press as the keyboard gives it: down, the character if any, up.
+  void Type(WPARAM virtualKey) {
+    Key(WM_KEYDOWN, virtualKey);
+    Key(WM_KEYUP, virtualKey, 0xC0000001);
+  }
+  // Characters as WM_CHAR messages (code-page-936 bytes, one message per
+  // byte as an ANSI window receives them).
+  void TypeText(const std::string& text) {
+    for (unsigned char byte : text) Key(WM_CHAR, byte);
+  }
+
+  HWND window = nullptr;
+  std::unique_ptr<HostWindow> host;
+};
 
 }  // namespace ui_test

@@ -33,6 +33,14 @@ void RunOnWindowThread(HWND window, const std::function<void()>& action) {
 
 void Element::OnHostThread(const std::function<void()>& action) { RunOnWindowThread(m_hostWindow, action); }
 
+bool Element::PostToHostThread(std::function<void()> action) {
+  if (!m_hostWindow) return false;
+  auto owned = std::make_unique<std::function<void()>>(std::move(action));
+  if (!PostMessageW(m_hostWindow, HWM_INVOKE, 1, reinterpret_cast<LPARAM>(owned.get()))) return false;
+  owned.release();  // the host window deletes it after running it
+  return true;
+}
+
 // ---- creation and destruction -------------------------------------------------
 
 Element::~Element() {
@@ -388,8 +396,7 @@ void Element::Invalidate() {
     return;
   }
   // From another thread the rectangle is read on the UI thread, where it changes.
-  auto action = std::make_unique<std::function<void()>>([this] { Invalidate(); });
-  if (PostMessageW(m_hostWindow, HWM_INVOKE, 1, reinterpret_cast<LPARAM>(action.get()))) action.release();
+  PostToHostThread([this] { Invalidate(); });
 }
 
 int Element::Redraw() { return SendElementMessage(WM_PAINT, 0, 0); }

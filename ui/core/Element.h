@@ -204,6 +204,13 @@ class Element {
   virtual void OnBeginPaint(ElementPaint&) {}
   virtual void OnEndPaint(ElementPaint&) {}
 
+  // The one way a control runs a change on the host window's thread.
+  // OnHostThread runs `action` there and waits for it (at once when called
+  // on that thread or when there is no live host window); PostToHostThread
+  // queues it and returns at once (false when it could not be posted).
+  void OnHostThread(const std::function<void()>& action);
+  bool PostToHostThread(std::function<void()> action);
+
  private:
   friend class HostWindow;
 
@@ -213,9 +220,6 @@ class Element {
   void ShiftDescendants(int dx, int dy);
   void AppendTo(Element*& first, Element*& last);
   void ReleaseEverything();
-  // Runs `action` on the host window's thread and waits for it; runs it at
-  // once on that thread or when there is no live host window.
-  void OnHostThread(const std::function<void()>& action);
   static void CALLBACK TransitionTimerProc(HWND window, UINT message, UINT_PTR id, DWORD time);
   UINT_PTR TransitionTimerId() const { return reinterpret_cast<UINT_PTR>(this) + 1; }
 
