@@ -1,16 +1,18 @@
 #pragma once
 // A skinned, borderless top-level window holding a tree of drawn elements.
 //
-// HostWindow.cpp       adoption (Create), the window procedure, destruction,
-//                      the element-facing messages (HWM_DISPATCH, HWM_MOVED,
-//                      HWM_REPAINT, HWM_INVOKE)
-// HostWindowInput.cpp  mouse and keyboard routing, focus, access keys,
-//                      resize borders, tooltips, WM_GETMINMAXINFO, OnSize
+// HostWindow.cpp           adoption (Create), the window procedure,
+//                          destruction, the element-facing messages
+//                          (HWM_DISPATCH, HWM_MOVED, HWM_REPAINT, HWM_INVOKE)
+// HostWindowInput.cpp      mouse and keyboard routing, focus, access keys,
+//                          resize borders, tooltips, WM_GETMINMAXINFO, OnSize
+// HostWindowCompose.cpp    surfaces, composition, presentation
+// HostWindowSkin.cpp       the skin (SetBackground), background cross-fade
+// HostWindowAnimation.cpp  show and close animations
+//
 // The title bar is a HostFrame (HostFrame.h) the host makes when it adopts
 // its window; LayoutFrame, the minimum track size and the title's double
 // click ask it.
-// HostWindowPaint.cpp  surfaces, composition, presentation, the skin
-//                      (SetBackground), show/close animations, cross-fade
 //
 // Everything runs on the window's own thread (the UI thread); other threads
 // reach a host only through messages to its window.
@@ -116,7 +118,8 @@ class HostWindow {
   void SetOnSetFocus(ElementCallback callback) { m_onSetFocus = std::move(callback); }
   void SetOnKillFocus(ElementCallback callback) { m_onKillFocus = std::move(callback); }
 
-  // ---- composition and presentation (HostWindowPaint.cpp) --------------------
+  // ---- composition, presentation, skin, animations (HostWindowCompose.cpp,
+  //      HostWindowSkin.cpp, HostWindowAnimation.cpp) -----------------------
   void Repaint(const RectF& rect, int mode);
   void ComposeRect(const RectF& rect, bool present);
   void ComposeTree(Element* first, const RectF& dirty, GpGraphics* graphics);
@@ -149,7 +152,7 @@ class HostWindow {
   // Posts SC_MAXIMIZE or SC_RESTORE and hands the press to the system's move loop.
   void ToggleMaximize();
 
-  // ---- painting (HostWindowPaint.cpp) ---------------------------------------
+  // ---- painting (HostWindowCompose/Skin/Animation.cpp) ----------------------
   bool CreateSurfaces();
   void OnPaint();
   void RunCloseAnimation();
