@@ -1,7 +1,8 @@
 #pragma once
 // The operations through which the application reads and writes the main
-// window's controls. The toolkit's controls implement them; so do the
-// in-memory stand-ins of MemoryControls.h, which tests and console tools use.
+// window's controls. The application adapts them to the toolkit's controls
+// (the toolkit never includes the application); the in-memory stand-ins of
+// MemoryControls.h implement them for tests and console tools.
 //
 // Texts are code-page-936 byte strings. Row and column numbers are 1-based;
 // 0 means none. Unless noted, an operation may be called from any thread:
