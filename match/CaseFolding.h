@@ -1,12 +1,9 @@
 #pragma once
-// Case folding of UTF-16 units for case-insensitive matching, the way the
-// scripting runtime's regular expressions compare letters: both sides are
-// mapped to their simple upper case, except that a unit outside ASCII never
-// folds into ASCII. Covers Latin (with the precomposed pinyin letters), Greek,
-// Cyrillic and the full-width Latin letters; every other unit folds to itself.
-// Windows-free.
+// Case folding for case-insensitive matching as the scripting runtime's
+// regular expressions do it: only the ASCII letters have a case (its RegExp
+// object finds no match for "\uFF21" in "\uFF41", nor "\u00E0" in "\u00C0",
+// with IgnoreCase set). Windows-free.
 
-#include <cstdint>
-
-// The unit both `unit` and its other-case partners fold to.
-char16_t FoldCase(char16_t unit);
+inline char16_t FoldCase(char16_t unit) {
+  return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - (u'a' - u'A')) : unit;
+}

@@ -6,7 +6,6 @@
 
 namespace {
 constexpr int kUnset = -1;
-constexpr char16_t kLineFeed = u'\n';
 }  // namespace
 
 PikeVm::PikeVm(const RegexProgram& program)
@@ -69,7 +68,7 @@ bool PikeVm::Accepts(const RegexInstruction& in, char16_t unit) const {
   switch (in.op) {
     case RegexOp::Unit:
       return (m_program.ignoreCase ? FoldCase(unit) : unit) == static_cast<char16_t>(in.arg);
-    case RegexOp::AnyButLineFeed: return unit != kLineFeed;
+    case RegexOp::AnyButLineTerminator: return !IsLineTerminator(unit);
     case RegexOp::Class: return m_program.classes[static_cast<std::size_t>(in.arg)].Has(unit);
     default: return false;
   }
@@ -81,8 +80,8 @@ bool PikeVm::AssertionHolds(RegexOp op, std::u16string_view text, int position) 
   switch (op) {
     case RegexOp::TextStart: return atStart;
     case RegexOp::TextEnd: return atEnd;
-    case RegexOp::LineStart: return atStart || text[static_cast<std::size_t>(position - 1)] == kLineFeed;
-    case RegexOp::LineEnd: return atEnd || text[static_cast<std::size_t>(position)] == kLineFeed;
+    case RegexOp::LineStart: return atStart || IsLineTerminator(text[static_cast<std::size_t>(position - 1)]);
+    case RegexOp::LineEnd: return atEnd || IsLineTerminator(text[static_cast<std::size_t>(position)]);
     case RegexOp::WordBoundary:
     case RegexOp::NotWordBoundary: {
       const bool before = !atStart && IsWordUnit(text[static_cast<std::size_t>(position - 1)]);
@@ -109,7 +108,7 @@ void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16str
     const RegexInstruction& in = m_program.code[static_cast<std::size_t>(thread.pc)];
     switch (in.op) {
       case RegexOp::Unit:
-      case RegexOp::AnyButLineFeed:
+      case RegexOp::AnyButLineTerminator:
       case RegexOp::Class:
       case RegexOp::Match:
         list.push_back(thread);

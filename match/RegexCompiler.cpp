@@ -7,11 +7,10 @@
 
 namespace {
 
-constexpr char16_t kLineFeed = u'\n';
 constexpr int kUnbounded = -1;
 constexpr int kMaxLoopRegisters = 32;
 
-enum class NodeKind { Empty, Unit, AnyButLineFeed, Class, Group, Concat, Alternation, Repeat, Assertion };
+enum class NodeKind { Empty, Unit, AnyButLineTerminator, Class, Group, Concat, Alternation, Repeat, Assertion };
 
 struct Node {
   NodeKind kind = NodeKind::Empty;
@@ -51,9 +50,11 @@ UnitSet DigitSet() {
   return set;
 }
 
+// \s: the ASCII white space and the Unicode spaces and line separators.
 UnitSet SpaceSet() {
   UnitSet set;
-  for (char16_t c : u" \t\n\v\f\r") set.Add(c);
+  for (char16_t c : u" \t\n\v\f\r\u0085\u00A0\u1680\u2028\u2029\u202F\u205F\u3000") set.Add(c);
+  set.AddRange(0x2000, 0x200A);
   return set;
 }
 
@@ -203,7 +204,7 @@ class Parser {
     switch (c) {
       case u'^': ++m_pos; return Assertion(RegexOp::LineStart);  // made TextStart later without multi-line
       case u'$': ++m_pos; return Assertion(RegexOp::LineEnd);
-      case u'.': ++m_pos; return MakeNode(NodeKind::AnyButLineFeed);
+      case u'.': ++m_pos; return MakeNode(NodeKind::AnyButLineTerminator);
       case u'(': return ParseGroup();
       case u'[': return ParseClass();
       case u'\\': return ParseAtomEscape();
@@ -354,7 +355,7 @@ class Parser {
 bool Nullable(const Node& node) {
   switch (node.kind) {
     case NodeKind::Empty: case NodeKind::Assertion: return true;
-    case NodeKind::Unit: case NodeKind::AnyButLineFeed: case NodeKind::Class: return false;
+    case NodeKind::Unit: case NodeKind::AnyButLineTerminator: case NodeKind::Class: return false;
     case NodeKind::Group: return Nullable(*node.children.front());
     case NodeKind::Repeat: return node.min == 0 || Nullable(*node.children.front());
     case NodeKind::Concat:
@@ -404,7 +405,7 @@ class Emitter {
       case NodeKind::Unit:
         Emit({RegexOp::Unit, m_options.ignoreCase ? FoldCase(node.unit) : node.unit});
         break;
-      case NodeKind::AnyButLineFeed: Emit({RegexOp::AnyButLineFeed}); break;
+      case NodeKind::AnyButLineTerminator: Emit({RegexOp::AnyButLineTerminator}); break;
       case NodeKind::Class: Emit({RegexOp::Class, node.classIndex}); break;
       case NodeKind::Assertion: Emit({AssertionOp(node.assertion)}); break;
       case NodeKind::Group:
@@ -520,9 +521,10 @@ void FinishClasses(RegexProgram& program, const std::vector<bool>& negated) {
 bool CollectFirstUnits(const RegexProgram& program, UnitSet& set) {
   std::vector<bool> seen(program.code.size(), false);
   std::vector<int> stack{0};
-  UnitSet anyButLineFeed;
-  anyButLineFeed.Add(kLineFeed);
-  anyButLineFeed.Invert();
+  UnitSet anyButLineTerminator;
+  for (char16_t unit = 0; unit < 0xFFFF; ++unit)
+    if (!IsLineTerminator(unit)) anyButLineTerminator.Add(unit);
+  anyButLineTerminator.Add(0xFFFF);
   while (!stack.empty()) {
     const int pc = stack.back();
     stack.pop_back();
@@ -540,7 +542,7 @@ bool CollectFirstUnits(const RegexProgram& program, UnitSet& set) {
           set.AddSet(one.CaseClosed());
         }
         break;
-      case RegexOp::AnyButLineFeed: set.AddSet(anyButLineFeed); break;
+      case RegexOp::AnyButLineTerminator: set.AddSet(anyButLineTerminator); break;
       case RegexOp::Class: set.AddSet(program.classes[static_cast<std::size_t>(in.arg)]); break;
       case RegexOp::Split:
         stack.push_back(in.alternative);
@@ -574,6 +576,10 @@ UnitSet UnitSet::CaseClosed() const {
   for (int unit = 0; unit < 0x10000; ++unit)
     if (folded.Has(FoldCase(static_cast<char16_t>(unit)))) closed.Add(static_cast<char16_t>(unit));
   return closed;
+}
+
+bool IsLineTerminator(char16_t unit) {
+  return unit == u'\n' || unit == u'\r' || unit == 0x2028 || unit == 0x2029;
 }
 
 bool IsWordUnit(char16_t unit) { return unit < 0x80 && (IsAsciiAlphanumeric(unit) || unit == u'_'); }

@@ -20,7 +20,7 @@
 
 enum class RegexOp : std::uint8_t {
   Unit,             // one unit equal to `arg` (both folded when ignoring case)
-  AnyButLineFeed,   // "."
+  AnyButLineTerminator,   // ".": any unit but a line terminator
   Class,            // one unit in classes[arg]
   Split,            // go on at `next` first and at `alternative` second
   Jump,             // go on at `next`
@@ -28,8 +28,8 @@ enum class RegexOp : std::uint8_t {
   ClearSlots,       // slots [arg, arg2) := unset (the groups of a repeated atom)
   LoopEnter,        // loop register `arg` := position
   LoopCheck,        // dies when loop register `arg` still equals the position
-  LineStart,        // "^" with the multi-line option
-  LineEnd,          // "$" with the multi-line option
+  LineStart,        // "^" with the multi-line option: after a line terminator
+  LineEnd,          // "$" with the multi-line option: before a line terminator
   TextStart,        // "^" without it
   TextEnd,          // "$" without it
   WordBoundary,     // "\b"
@@ -92,3 +92,6 @@ RegexCompileStatus CompileRegex(std::u16string_view pattern, const RegexCompileO
 
 // \w: ASCII letters, digits and "_".
 bool IsWordUnit(char16_t unit);
+// Where "." stops and what "^" and "$" see as a line end with the multi-line
+// option: line feed, carriage return, U+2028 and U+2029.
+bool IsLineTerminator(char16_t unit);

@@ -71,17 +71,19 @@ TEST(BuiltinRegExpTest, KnownAnswers) {
       {L"x{2,3}?", L"xxxxx", {{0, L"xx", {}}, {2, L"xx", {}}}},
       {L"x{2}", L"x xx", {{2, L"xx", {}}}},
       {L"x{2,}", L"xxxx", {{0, L"xxxx", {}}}},
-      // "." stops at a line feed, so hits stay on their lines.
+      // "." stops at a line terminator, so hits stay on their lines.
       {L"<(.*)>", L"<a>\n<b>", {{0, L"<a>", {L"a"}}, {4, L"<b>", {L"b"}}}},
-      // Case-insensitive by default, including full-width and pinyin letters.
+      {L"a.", L"a\rb a\u2028 ab", {{7, L"ab", {}}}},
+      // Case-insensitive by default; only ASCII letters have a case.
       {L"ABC", L"xabc", {{1, L"abc", {}}}},
-      {L"\uFF21", L"\uFF41", {{0, L"\uFF41", {}}}},
-      {L"\u01CE", L"\u01CD", {{0, L"\u01CD", {}}}},
+      {L"\uFF21", L"\uFF41", {}},
+      {L"\u01CE", L"\u01CD", {}},
       {L"[a-c]+", L"xABCd", {{1, L"ABC", {}}}},
       {L"[^a]", L"Ab", {{1, L"b", {}}}},
       {L"ABC", L"xabc", {}, CaseSensitive()},
       // Anchors with and without the multi-line option.
       {L"^\\w", L"ab\ncd", {{0, L"a", {}}, {3, L"c", {}}}},
+      {L"^\\w", L"a\rb", {{0, L"a", {}}, {2, L"b", {}}}},
       {L"\\w$", L"ab\ncd", {{1, L"b", {}}, {4, L"d", {}}}},
       {L"^\\w", L"ab\ncd", {{0, L"a", {}}}, SingleLine()},
       {L"\\w$", L"ab\ncd", {{4, L"d", {}}}, SingleLine()},
@@ -90,6 +92,7 @@ TEST(BuiltinRegExpTest, KnownAnswers) {
       // Escapes.
       {L"\\x41\\u4E2D\\t\\.", L"A\u4E2D\t.", {{0, L"A\u4E2D\t.", {}}}},
       {L"[\\d\\s]+", L"a1 2b", {{1, L"1 2", {}}}},
+      {L"\\s+", L"a\u3000\u00A0b", {{1, L"\u3000\u00A0", {}}}},
       {L"\\D\\S\\W", L"a b,", {{1, L" b,", {}}}},
       // Groups: numbered by their opening parenthesis; (?: ) does not count.
       {L"((a)(?:b)(c))", L"abc", {{0, L"abc", {L"abc", L"a", L"c"}}}},
