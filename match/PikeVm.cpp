@@ -45,11 +45,11 @@ void PikeVm::Release(int block) {
 // Inside loops whose atom can match nothing, the state includes which of the
 // loop registers still hold this position (a pass that has not moved yet),
 // because that decides whether the pass may end here.
-bool PikeVm::Visit(int pc, int block, int position) {
+bool PikeVm::Visit(int pc, int block, int position, std::uint64_t generation) {
   const auto index = static_cast<std::size_t>(pc);
   const std::uint32_t loops = m_program.loopMask[index];
-  const bool firstVisit = m_visited[index] != m_generation;
-  m_visited[index] = m_generation;
+  const bool firstVisit = m_visited[index] != generation;
+  m_visited[index] = generation;
   if (loops == 0) return firstVisit;
   const int* slots = SlotsOf(block);
   const int registersStart = 2 * (m_program.groupCount + 1);
@@ -95,13 +95,14 @@ bool PikeVm::AssertionHolds(RegexOp op, std::u16string_view text, int position) 
 // Follows every instruction that consumes nothing from `pc`, in order of
 // preference, and appends the threads that wait for a unit (or match) to
 // `list`. Takes over the caller's reference to `block`.
-void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16string_view text, int position) {
+void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16string_view text, int position,
+                       std::uint64_t generation) {
   m_stack.push_back({pc, block});
   while (!m_stack.empty()) {
     Thread thread = m_stack.back();
     m_stack.pop_back();
     ++m_steps;
-    if (!Visit(thread.pc, thread.slots, position)) {
+    if (!Visit(thread.pc, thread.slots, position, generation)) {
       Release(thread.slots);
       continue;
     }
@@ -156,26 +157,29 @@ void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16str
 
 bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
   const auto size = static_cast<int>(text.size());
+  // Each position has a generation of its own for Visit: the threads that
+  // reach a position, whether carried over or started there, share it.
+  const std::uint64_t base = m_generation;
+  m_generation = base + static_cast<std::uint64_t>(size - from) + 2;
+  const auto generationOf = [base, from](int position) { return base + static_cast<std::uint64_t>(position - from) + 1; };
   std::vector<Thread> current, next;
   bool found = false;
-  ++m_generation;
   for (int position = from; position <= size; ++position) {
     if (!found) {
       if (current.empty() && !m_program.anyStart) {
         // Nothing is under way: jump to where a match could begin.
         while (position < size && !m_program.firstUnits.Has(text[static_cast<std::size_t>(position)])) ++position;
         if (position == size) break;
-        ++m_generation;
       }
       const int block = NewBlock();
       std::fill_n(SlotsOf(block), m_slotCount, kUnset);
-      AddThread(current, 0, block, text, position);
+      AddThread(current, 0, block, text, position, generationOf(position));
     }
     if (current.empty()) {
       if (found) break;
       continue;  // the new thread died at once (an assertion failed): try the next position
     }
-    ++m_generation;  // the threads of position + 1
+    const std::uint64_t nextGeneration = generationOf(position + 1);
     for (std::size_t i = 0; i < current.size(); ++i) {
       const Thread thread = current[i];
       ++m_steps;
@@ -188,7 +192,7 @@ bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
         break;
       }
       if (position < size && Accepts(in, text[static_cast<std::size_t>(position)])) {
-        AddThread(next, thread.pc + 1, thread.slots, text, position + 1);
+        AddThread(next, thread.pc + 1, thread.slots, text, position + 1, nextGeneration);
       } else {
         Release(thread.slots);
       }

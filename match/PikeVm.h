@@ -50,10 +50,11 @@ class PikeVm {
   void Release(int block);
   int* SlotsOf(int block) { return &m_slotData[static_cast<std::size_t>(block) * m_slotCount]; }
 
-  bool Visit(int pc, int block, int position);
+  bool Visit(int pc, int block, int position, std::uint64_t generation);
   bool Accepts(const RegexInstruction& in, char16_t unit) const;
   bool AssertionHolds(RegexOp op, std::u16string_view text, int position) const;
-  void AddThread(std::vector<Thread>& list, int pc, int block, std::u16string_view text, int position);
+  void AddThread(std::vector<Thread>& list, int pc, int block, std::u16string_view text, int position,
+                 std::uint64_t generation);
 
   const RegexProgram& m_program;
   std::size_t m_slotCount;
@@ -61,8 +62,9 @@ class PikeVm {
   std::vector<int> m_refs;
   std::vector<int> m_freeBlocks;
   std::vector<Thread> m_stack;
-  // Which instructions were reached at the current position: generation per
-  // instruction, and for instructions inside loops the register states seen.
+  // Which instructions were reached at a position: the position's generation
+  // per instruction, and for instructions inside loops the register states
+  // seen. m_generation is the last generation handed out.
   std::vector<std::uint64_t> m_visited;
   std::vector<std::vector<std::uint32_t>> m_visitedStates;
   std::uint64_t m_generation = 0;

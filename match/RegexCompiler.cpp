@@ -53,7 +53,7 @@ UnitSet DigitSet() {
 // \s: the ASCII white space and the Unicode spaces and line separators.
 UnitSet SpaceSet() {
   UnitSet set;
-  for (char16_t c : u" \t\n\v\f\r\u0085\u00A0\u1680\u2028\u2029\u202F\u205F\u3000") set.Add(c);
+  for (char16_t c : std::u16string_view(u" \t\n\v\f\r\u0085\u00A0\u1680\u2028\u2029\u202F\u205F\u3000")) set.Add(c);
   set.AddRange(0x2000, 0x200A);
   return set;
 }

@@ -93,6 +93,7 @@ TEST(BuiltinRegExpTest, KnownAnswers) {
       {L"\\x41\\u4E2D\\t\\.", L"A\u4E2D\t.", {{0, L"A\u4E2D\t.", {}}}},
       {L"[\\d\\s]+", L"a1 2b", {{1, L"1 2", {}}}},
       {L"\\s+", L"a\u3000\u00A0b", {{1, L"\u3000\u00A0", {}}}},
+      {L"\\s", std::wstring(L"\0a", 2), {}},
       {L"\\D\\S\\W", L"a b,", {{1, L" b,", {}}}},
       // Groups: numbered by their opening parenthesis; (?: ) does not count.
       {L"((a)(?:b)(c))", L"abc", {{0, L"abc", {L"abc", L"a", L"c"}}}},
@@ -106,6 +107,9 @@ TEST(BuiltinRegExpTest, KnownAnswers) {
       {L"(a?)*", L"b", {{0, L"", {L""}}, {1, L"", {L""}}}},
       {L"(a|)+b", L"ab", {{0, L"ab", {L"a"}}}},
       {L"a", L"aaa", {{0, L"a", {}}}, FirstOnly()},
+      {L"$", L"ab", {{2, L"", {}}}},
+      {L"$", L"a\rb", {{1, L"", {}}, {3, L"", {}}}},
+      {L"$(\\Wb)*?", L"a\r", {{1, L"", {L""}}, {2, L"", {L""}}}},
   };
   BuiltinRegExp engine;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
