@@ -102,6 +102,12 @@ void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16str
     Thread thread = m_stack.back();
     m_stack.pop_back();
     ++m_steps;
+    const int guard = m_program.guardOf[static_cast<std::size_t>(thread.pc)];
+    if (guard >= 0 && (position == static_cast<int>(text.size()) ||
+                       !m_program.guards[static_cast<std::size_t>(guard)].Has(text[static_cast<std::size_t>(position)]))) {
+      Release(thread.slots);  // the next unit ends every way on from here
+      continue;
+    }
     if (!Visit(thread.pc, thread.slots, position, generation)) {
       Release(thread.slots);
       continue;

@@ -518,13 +518,15 @@ void FinishClasses(RegexProgram& program, const std::vector<bool>& negated) {
 
 // Adds to `set` what the consuming instructions reachable from `start`
 // without consuming accept; false when Match is reachable that way.
-bool CollectFirstUnits(const RegexProgram& program, UnitSet& set) {
+bool CollectFirstUnits(const RegexProgram& program, int start, UnitSet& set) {
   std::vector<bool> seen(program.code.size(), false);
-  std::vector<int> stack{0};
-  UnitSet anyButLineTerminator;
-  for (char16_t unit = 0; unit < 0xFFFF; ++unit)
-    if (!IsLineTerminator(unit)) anyButLineTerminator.Add(unit);
-  anyButLineTerminator.Add(0xFFFF);
+  std::vector<int> stack{start};
+  static const UnitSet anyButLineTerminator = [] {
+    UnitSet units;
+    for (char16_t terminator : {u'\n', u'\r', char16_t{0x2028}, char16_t{0x2029}}) units.Add(terminator);
+    units.Invert();
+    return units;
+  }();
   while (!stack.empty()) {
     const int pc = stack.back();
     stack.pop_back();
@@ -555,6 +557,21 @@ bool CollectFirstUnits(const RegexProgram& program, UnitSet& set) {
   return true;
 }
 
+// A guard for every instruction that is not itself consuming (those check
+// their unit anyway) and from which no match is reachable without consuming.
+void AddGuards(RegexProgram& program) {
+  program.guardOf.assign(program.code.size(), -1);
+  for (std::size_t pc = 0; pc < program.code.size(); ++pc) {
+    const RegexOp op = program.code[pc].op;
+    if (op == RegexOp::Unit || op == RegexOp::Class || op == RegexOp::AnyButLineTerminator || op == RegexOp::Match)
+      continue;
+    UnitSet set;
+    if (!CollectFirstUnits(program, static_cast<int>(pc), set)) continue;
+    program.guardOf[pc] = static_cast<int>(program.guards.size());
+    program.guards.push_back(set);
+  }
+}
+
 }  // namespace
 
 void UnitSet::AddRange(char16_t first, char16_t last) {
@@ -569,12 +586,16 @@ void UnitSet::Invert() {
   for (auto& word : m_bits) word = ~word;
 }
 
+// Only the ASCII letters have a case (see FoldCase).
 UnitSet UnitSet::CaseClosed() const {
-  UnitSet folded, closed;
-  for (int unit = 0; unit < 0x10000; ++unit)
-    if (Has(static_cast<char16_t>(unit))) folded.Add(FoldCase(static_cast<char16_t>(unit)));
-  for (int unit = 0; unit < 0x10000; ++unit)
-    if (folded.Has(FoldCase(static_cast<char16_t>(unit)))) closed.Add(static_cast<char16_t>(unit));
+  UnitSet closed = *this;
+  for (char16_t upper = u'A'; upper <= u'Z'; ++upper) {
+    const char16_t lower = static_cast<char16_t>(upper + (u'a' - u'A'));
+    if (Has(upper) || Has(lower)) {
+      closed.Add(upper);
+      closed.Add(lower);
+    }
+  }
   return closed;
 }
 
@@ -593,6 +614,7 @@ RegexCompileStatus CompileRegex(std::u16string_view pattern, const RegexCompileO
   FinishClasses(program, parser.NegatedClasses());
   Emitter emitter(program, options);
   if (!emitter.EmitProgram(*root)) return RegexCompileStatus::NotHandled;
-  program.anyStart = !CollectFirstUnits(program, program.firstUnits);
+  program.anyStart = !CollectFirstUnits(program, 0, program.firstUnits);
+  AddGuards(program);
   return RegexCompileStatus::Compiled;
 }

@@ -73,6 +73,12 @@ struct RegexProgram {
   // anything (or with nothing).
   UnitSet firstUnits;
   bool anyStart = true;
+  // Per instruction: -1, or the index in `guards` of the units the next unit
+  // must be one of for a thread there to get anywhere (every way on consumes
+  // a unit before it can match). Threads that cannot are dropped at once,
+  // before they copy their groups.
+  std::vector<int> guardOf;
+  std::vector<UnitSet> guards;
 
   // Slots 2g and 2g+1 hold the start and end of group g; loop registers follow.
   int SlotCount() const { return 2 * (groupCount + 1) + loopRegisters; }
