@@ -9,6 +9,10 @@ namespace {
 
 constexpr int kUnbounded = -1;
 constexpr int kMaxLoopRegisters = 32;
+// Deeper nesting of groups is not taken on (the reader recurses per level).
+constexpr int kMaxGroupDepth = 200;
+// Guards cost a set of 8 KB per instruction: only small programs get them.
+constexpr std::size_t kMaxGuardedProgramSize = 512;
 
 enum class NodeKind { Empty, Unit, AnyButLineTerminator, Class, Group, Concat, Alternation, Repeat, Assertion };
 
@@ -217,6 +221,7 @@ class Parser {
 
   NodePtr ParseGroup() {
     ++m_pos;  // "("
+    if (++m_depth > kMaxGroupDepth) return Fail(), nullptr;
     int group = 0;
     if (Peek() == u'?') {
       if (Peek(1) != u':') return Fail(), nullptr;  // look-ahead and the like
@@ -231,6 +236,7 @@ class Parser {
     if (m_failed) return nullptr;
     if (Peek() != u')' || AtEnd()) return Fail(), nullptr;
     ++m_pos;
+    --m_depth;
     node->endGroup = m_program.groupCount + 1;
     return node;
   }
@@ -347,6 +353,7 @@ class Parser {
 
   std::u16string_view m_text;
   std::size_t m_pos = 0;
+  int m_depth = 0;
   bool m_failed = false;
   RegexProgram& m_program;
   std::vector<bool> m_negatedClasses;
@@ -561,6 +568,7 @@ bool CollectFirstUnits(const RegexProgram& program, int start, UnitSet& set) {
 // their unit anyway) and from which no match is reachable without consuming.
 void AddGuards(RegexProgram& program) {
   program.guardOf.assign(program.code.size(), -1);
+  if (program.code.size() > kMaxGuardedProgramSize) return;
   for (std::size_t pc = 0; pc < program.code.size(); ++pc) {
     const RegexOp op = program.code[pc].op;
     if (op == RegexOp::Unit || op == RegexOp::Class || op == RegexOp::AnyButLineTerminator || op == RegexOp::Match)

@@ -177,6 +177,23 @@ TEST(BuiltinRegExpTest, WhatItDoesNotTakeOnGoesToTheSecondEngine) {
   EXPECT_TRUE(engine.Pattern() == L"b");
 }
 
+TEST(BuiltinRegExpTest, LargeAndDeepPatterns) {
+  BuiltinRegExp engine;
+  // Too deep to read: handed over (here: failed).
+  EXPECT_FALSE(engine.Execute(std::wstring(5000, L'(') + L"a" + std::wstring(5000, L')'), L"a", {}));
+  // Deep but readable, and large enough to go without guards: still right.
+  ASSERT_TRUE(engine.Execute(std::wstring(150, L'(') + L"a" + std::wstring(150, L')'), L"xa", {}));
+  EXPECT_EQ(engine.SubMatchCount(0), 150);
+  EXPECT_TRUE(engine.SubMatch(0, 149) == L"a");
+  ASSERT_TRUE(engine.Execute(L"(?:ab|a){300}c", std::wstring(300, L'a') + L"c", {}));
+  ASSERT_EQ(engine.MatchCount(), 1);
+  std::wstring value;
+  long firstIndex = -1;
+  ASSERT_TRUE(engine.Match(0, value, firstIndex));
+  EXPECT_EQ(value.size(), 301u);
+  EXPECT_FALSE(engine.Execute(L"(?:a{1000}){1000}", L"a", {}));  // over the program size
+}
+
 TEST(BuiltinRegExpTest, WithoutASecondEngineThoseFailLikeInvalidPatterns) {
   BuiltinRegExp alone;
   BuiltinRegExp missing([] { return std::unique_ptr<RegexEngine>(); });
