@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,8 @@ TEST(BuiltinRegExpTest, WorkGrowsLinearlyWithTheLine) {
     ASSERT_TRUE(engine.Execute(pattern, line, {}));
     EXPECT_EQ(engine.MatchCount(), 0);
     stepsPerUnit.push_back(static_cast<double>(engine.Steps()) / static_cast<double>(line.size()));
+    std::printf("%zu KB line: %llu steps, %.2f per unit\n", kilobytes, static_cast<unsigned long long>(engine.Steps()),
+                stepsPerUnit.back());
   }
   // Doubling the line doubles the work: the steps per unit stay put.
   for (std::size_t i = 1; i < stepsPerUnit.size(); ++i) {
