@@ -1,13 +1,24 @@
-// Scraping one result page: a 1 MB UTF-8 page with 50 hit lines among filler
-// HTML is converted to code page 936 and the hit pattern is run over it, the
-// way the search reads each result page. Prints milliseconds per page for the
-// conversion, the matching (run plus reading groups 1, 5 and 6 of every hit)
-// and both together.
+// Matching result pages with the built-in engine and with VBScript.RegExp in
+// the same run, the way the search reads each page: a 300 KB and a 1 MB UTF-8
+// page with 50 hit lines among filler HTML are converted to code page 936 and
+// the detailed hit pattern is run over them (Create + MatchCount + groups 1, 5
+// and 6 of every hit). Then single adversarial lines of 10 KB and 30 KB that
+// almost match the pattern everywhere; VBScript backtracks on them and is
+// given at most kVbScriptLimit per line (reported as "over N s"). Also the
+// page conversion (Utf8ToGbk) per MB, against the conversion that always
+// makes the composite check.
+//
+// Ends with one line: page300k_ratio=<built-in / VBScript> adversarial30k_ms=<built-in ms>
+#include <windows.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "match/RegexMatcher.h"
@@ -16,8 +27,8 @@
 namespace {
 
 constexpr int kHits = 50;
-constexpr int kRuns = 20;
-constexpr std::size_t kPageSize = 1024 * 1024;
+constexpr std::size_t kKilobyte = 1024;
+constexpr auto kVbScriptLimit = std::chrono::seconds(10);
 
 // The hit pattern of a result page (code page 936, like every pattern). The
 // pattern itself contains )" so the raw literal needs its own delimiter.
@@ -57,19 +68,19 @@ std::string FillerLine(int i) {
   }
 }
 
-// About kPageSize bytes of UTF-8: filler lines with the hits spread evenly
+// About `pageSize` bytes of UTF-8: filler lines with the hits spread evenly
 // among them, each hit on its own line.
-std::string MakePage() {
+std::string MakePage(std::size_t pageSize) {
   std::vector<std::string> filler;
   std::size_t fillerBytes = 0, hitBytes = 0;
   for (int i = 0; i < kHits; ++i) hitBytes += HitLine(i).size();
-  for (int i = 0; fillerBytes + hitBytes < kPageSize; ++i) {
+  for (int i = 0; fillerBytes + hitBytes < pageSize; ++i) {
     filler.push_back(FillerLine(i));
     fillerBytes += filler.back().size();
   }
   const std::size_t spacing = filler.size() / (kHits + 1);
   std::string page = "<html><head><meta charset=\"utf-8\"></head><body>\n";
-  page.reserve(kPageSize + 4096);
+  page.reserve(pageSize + 4096);
   int hits = 0;
   for (std::size_t i = 0; i < filler.size(); ++i) {
     page += filler[i];
@@ -79,13 +90,16 @@ std::string MakePage() {
   return page;
 }
 
-// Checks one hit line on its own before anything is measured.
-bool SampleLineMatches() {
-  RegexMatcher matcher;
-  const std::string line = Utf8ToGbk(HitLine(7));
-  if (!matcher.Create(kHitPattern, line) || matcher.MatchCount() != 1) return false;
-  return matcher.SubMatchText(1, 1) == HitUrl(7) && matcher.SubMatchText(1, 3) == "keyword" &&
-         matcher.SubMatchText(1, 5) == "file7.zip " && matcher.SubMatchText(1, 6) == HitSize(7) + " ";
+// One line (code page 936) of `bytes` bytes that holds every piece of a hit
+// over and over but never the final "分享者": a backtracking engine tries
+// every way of sharing it out among the pattern's (.*) groups.
+std::string AdversarialLine(std::size_t bytes) {
+  const std::string piece = "href = \"x\" target=\"_blank\" > <em>a</em> >文件名:f 文件大小:1 ";
+  std::string line;
+  while (line.size() < bytes) line += piece;
+  line.resize(bytes);
+  if (static_cast<unsigned char>(line.back()) >= 0x80) line.back() = ' ';  // no half character at the end
+  return line;
 }
 
 double Milliseconds(std::chrono::steady_clock::duration span) {
@@ -103,68 +117,162 @@ struct Figures {
   double Best() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
 };
 
+// What one run over a page found: the number of matches and groups 1, 5 and 6
+// of each.
+struct PageResult {
+  int matches = 0;
+  std::vector<std::string> groups;
+  bool operator==(const PageResult&) const = default;
+};
+
+PageResult MatchPage(RegexMatcher& matcher, const std::string& text) {
+  PageResult result;
+  matcher.Create(kHitPattern, text);
+  result.matches = matcher.MatchCount();
+  for (int m = 1; m <= result.matches; ++m) {
+    for (int group : {1, 5, 6}) result.groups.push_back(matcher.SubMatchText(m, group));
+  }
+  return result;
+}
+
+bool GroupsAreTheHits(const PageResult& result) {
+  if (result.matches != kHits) return false;
+  for (int i = 0; i < kHits; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i) * 3;
+    if (result.groups[at] != HitUrl(i) || result.groups[at + 1] != "file" + std::to_string(i) + ".zip " ||
+        result.groups[at + 2] != HitSize(i) + " ")
+      return false;
+  }
+  return true;
+}
+
+struct PageFigures {
+  Figures builtin, vbscript;
+  bool agree = true;
+};
+
+// Both engines over one page, alternating so that both see the same machine load.
+PageFigures TimePage(const std::string& text, int runs) {
+  PageFigures figures;
+  RegexMatcher builtin(RegexEngineKind::Builtin), vbscript(RegexEngineKind::VbScript);
+  for (int run = 0; run < runs; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    const PageResult ours = MatchPage(builtin, text);
+    figures.builtin.Add(Milliseconds(std::chrono::steady_clock::now() - start));
+    start = std::chrono::steady_clock::now();
+    const PageResult theirs = MatchPage(vbscript, text);
+    figures.vbscript.Add(Milliseconds(std::chrono::steady_clock::now() - start));
+    if (!(ours == theirs) || !GroupsAreTheHits(ours)) figures.agree = false;
+  }
+  return figures;
+}
+
+// Milliseconds of one Create + MatchCount with the built-in engine.
+double TimeBuiltinLine(const std::string& line, int& matches) {
+  RegexMatcher matcher(RegexEngineKind::Builtin);
+  Figures figures;
+  for (int run = 0; run < 3; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    matcher.Create(kHitPattern, line);
+    matches = matcher.MatchCount();
+    figures.Add(Milliseconds(std::chrono::steady_clock::now() - start));
+  }
+  return figures.Best();
+}
+
+// Milliseconds of one Create + MatchCount with VBScript on a thread of its
+// own, or a negative value when it is still running after kVbScriptLimit. A
+// run that goes over is left running (it cannot be stopped from outside) and
+// ends with the process.
+double TimeVbScriptLine(const std::string& line) {
+  auto done = std::make_shared<std::promise<double>>();
+  std::future<double> result = done->get_future();
+  std::thread([line, done] {
+    RegexMatcher matcher(RegexEngineKind::VbScript);
+    const auto start = std::chrono::steady_clock::now();
+    matcher.Create(kHitPattern, line);
+    matcher.MatchCount();
+    done->set_value(Milliseconds(std::chrono::steady_clock::now() - start));
+  }).detach();
+  if (result.wait_for(kVbScriptLimit) != std::future_status::ready) return -1;
+  return result.get();
+}
+
+std::string VbScriptTime(double ms) {
+  if (ms < 0) return "over " + std::to_string(kVbScriptLimit.count()) + " s";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f ms", ms);
+  return text;
+}
+
+// The conversion as it was: always with the composite check.
+std::string Utf8ToGbkWithCompositeCheck(std::string_view utf8) {
+  const std::wstring wide = Utf8ToUtf16(utf8);
+  const int length = static_cast<int>(wide.size());
+  const int bytes = WideCharToMultiByte(936, WC_COMPOSITECHECK, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(936, WC_COMPOSITECHECK, wide.data(), length, out.data(), bytes, nullptr, nullptr);
+  return out.substr(0, out.find('\0'));
+}
+
 }  // namespace
 
 int main() {
-  if (!SampleLineMatches()) {
-    std::printf("ERROR: the sample hit line does not match the hit pattern as expected\n");
-    return 1;
-  }
-  const std::string page = MakePage();
+  const std::string page300k = MakePage(300 * kKilobyte), page1m = MakePage(1024 * kKilobyte);
 
-  Figures conversion, toUtf16, running, reading, matching, total;
-  int matchCount = 0;
-  std::size_t gbkSize = 0, groupBytes = 0;
-  bool groupsRight = true;
-  RegexMatcher matcher;
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = std::chrono::steady_clock::now();
-    const std::string text = Utf8ToGbk(page);
-    const auto converted = std::chrono::steady_clock::now();
-    matcher.Create(kHitPattern, text);
-    matchCount = matcher.MatchCount();
-    const auto matched = std::chrono::steady_clock::now();
-    groupBytes = 0;
-    for (int m = 1; m <= matchCount; ++m) {
-      const std::string url = matcher.SubMatchText(m, 1);
-      const std::string name = matcher.SubMatchText(m, 5);
-      const std::string size = matcher.SubMatchText(m, 6);
-      groupBytes += url.size() + name.size() + size.size();
-      if (run == 0 && (url != HitUrl(m - 1) || name != "file" + std::to_string(m - 1) + ".zip " ||
-                       size != HitSize(m - 1) + " "))
-        groupsRight = false;
-    }
-    const auto done = std::chrono::steady_clock::now();
-    gbkSize = text.size();
-    // The first half of the conversion on its own, outside the timed whole.
-    const auto wideStart = std::chrono::steady_clock::now();
-    const std::wstring wide = Utf8ToUtf16(page);
-    toUtf16.Add(Milliseconds(std::chrono::steady_clock::now() - wideStart));
-    conversion.Add(Milliseconds(converted - start));
-    running.Add(Milliseconds(matched - converted));
-    reading.Add(Milliseconds(done - matched));
-    matching.Add(Milliseconds(done - converted));
-    total.Add(Milliseconds(done - start));
+  // Conversion per MB, now and with the composite check always made.
+  Figures conversion, conversionBefore;
+  bool sameBytes = true;
+  for (int run = 0; run < 10; ++run) {
+    auto start = std::chrono::steady_clock::now();
+    const std::string now = Utf8ToGbk(page1m);
+    conversion.Add(Milliseconds(std::chrono::steady_clock::now() - start));
+    start = std::chrono::steady_clock::now();
+    const std::string before = Utf8ToGbkWithCompositeCheck(page1m);
+    conversionBefore.Add(Milliseconds(std::chrono::steady_clock::now() - start));
+    sameBytes = sameBytes && now == before;
   }
+  const double megabytes = static_cast<double>(page1m.size()) / (1024.0 * 1024.0);
+  std::printf("bench_match\n");
+  std::printf("  Utf8ToGbk per MB (ms)              average   best\n");
+  std::printf("  composite check only when needed %9.2f %8.2f\n", conversion.Average() / megabytes,
+              conversion.Best() / megabytes);
+  std::printf("  composite check always (before)  %9.2f %8.2f   same bytes: %s\n",
+              conversionBefore.Average() / megabytes, conversionBefore.Best() / megabytes, sameBytes ? "yes" : "NO");
 
-  std::printf("bench_match: %d runs over a %u-byte UTF-8 page (%u bytes in code page 936)\n", kRuns,
-              static_cast<unsigned>(page.size()), static_cast<unsigned>(gbkSize));
-  std::printf("  matches per page %d, group bytes read per page %u\n", matchCount,
-              static_cast<unsigned>(groupBytes));
-  std::printf("  ms per page           average   best\n");
-  std::printf("  Utf8ToGbk           %9.2f %8.2f\n", conversion.Average(), conversion.Best());
-  std::printf("  (UTF-8 -> UTF-16)   %9.2f %8.2f\n", toUtf16.Average(), toUtf16.Best());
-  std::printf("  Create + MatchCount %9.2f %8.2f\n", running.Average(), running.Best());
-  std::printf("  groups 1,5,6 read   %9.2f %8.2f\n", reading.Average(), reading.Best());
-  std::printf("  matching (both)     %9.2f %8.2f\n", matching.Average(), matching.Best());
-  std::printf("  everything          %9.2f %8.2f\n", total.Average(), total.Best());
-  if (matchCount != kHits) {
-    std::printf("ERROR: ****** expected %d matches per page, got %d ******\n", kHits, matchCount);
-    return 1;
+  const std::string text300k = Utf8ToGbk(page300k), text1m = Utf8ToGbk(page1m);
+  const PageFigures small = TimePage(text300k, 10);
+  const PageFigures large = TimePage(text1m, 5);
+  std::printf("  page matching (ms; Create, MatchCount, groups 1,5,6 of %d hits)\n", kHits);
+  std::printf("                      built-in avg   best   VBScript avg   best\n");
+  std::printf("  %4u KB page         %10.2f %8.2f %12.2f %8.2f\n", static_cast<unsigned>(page300k.size() / kKilobyte),
+              small.builtin.Average(), small.builtin.Best(), small.vbscript.Average(), small.vbscript.Best());
+  std::printf("  %4u KB page         %10.2f %8.2f %12.2f %8.2f\n", static_cast<unsigned>(page1m.size() / kKilobyte),
+              large.builtin.Average(), large.builtin.Best(), large.vbscript.Average(), large.vbscript.Best());
+
+  const std::string line10k = AdversarialLine(10 * kKilobyte), line30k = AdversarialLine(30 * kKilobyte);
+  int matches10k = -1, matches30k = -1;
+  const double builtin10k = TimeBuiltinLine(line10k, matches10k);
+  const double builtin30k = TimeBuiltinLine(line30k, matches30k);
+  std::printf("  adversarial line (Create + MatchCount)   built-in   VBScript\n");
+  const double vbscript10k = TimeVbScriptLine(line10k);
+  std::printf("  10 KB                                  %8.2f ms   %s\n", builtin10k, VbScriptTime(vbscript10k).c_str());
+  const double vbscript30k = TimeVbScriptLine(line30k);
+  std::printf("  30 KB                                  %8.2f ms   %s\n", builtin30k, VbScriptTime(vbscript30k).c_str());
+
+  int status = 0;
+  if (!small.agree || !large.agree) {
+    std::printf("ERROR: ****** the engines disagree, or miss a hit's link, name or size ******\n");
+    status = 1;
   }
-  if (!groupsRight) {
-    std::printf("ERROR: ****** group 1, 5 or 6 of some match is not the hit's link, name or size ******\n");
-    return 1;
+  if (matches10k != 0 || matches30k != 0 || !sameBytes) {
+    std::printf("ERROR: ****** an adversarial line matched, or the conversions differ ******\n");
+    status = 1;
   }
-  return 0;
+  std::printf("page300k_ratio=%.3f adversarial30k_ms=%.2f\n", small.builtin.Average() / small.vbscript.Average(),
+              builtin30k);
+  std::fflush(stdout);
+  // A VBScript run over its time limit is still going: end the process
+  // without waiting for it.
+  ExitProcess(static_cast<UINT>(status));
 }

@@ -1,5 +1,6 @@
 #include "match/RegexMatcher.h"
 
+#include "match/BuiltinRegExp.h"
 #include "match/VbScriptRegExp.h"
 #include "web/Encoding.h"
 #include "web/Text.h"
@@ -8,7 +9,12 @@ namespace {
 constexpr int kNoPosition = -2;
 }
 
-RegexMatcher::RegexMatcher() : m_engine(std::make_unique<VbScriptRegExp>()) {}
+std::unique_ptr<RegexEngine> MakeRegexEngine(RegexEngineKind kind) {
+  if (kind == RegexEngineKind::VbScript) return std::make_unique<VbScriptRegExp>();
+  return std::make_unique<BuiltinRegExp>([] { return std::make_unique<VbScriptRegExp>(); });
+}
+
+RegexMatcher::RegexMatcher(RegexEngineKind kind) : m_engine(MakeRegexEngine(kind)) {}
 
 RegexMatcher::RegexMatcher(std::unique_ptr<RegexEngine> engine) : m_engine(std::move(engine)) {}
 

@@ -2,6 +2,11 @@
 // One regular expression run over one subject, with 1-based numbering of
 // matches and groups. Texts are code-page-936 byte strings.
 //
+// The program's own engine (BuiltinRegExp) runs the patterns, in time linear
+// in the subject and without any optional Windows feature; the scripting
+// runtime's RegExp object takes only the patterns the built-in engine does not
+// (back-references, look-ahead) and can also be chosen outright.
+//
 // A matcher belongs to the thread that constructs it: construction initialises
 // COM for that thread and destruction uninitialises it. Failures are silent:
 // a missing engine, an invalid pattern or a number out of range gives false,
@@ -24,10 +29,17 @@ struct MatchOptions {
   bool quoteMarkers = false;
 };
 
+enum class RegexEngineKind {
+  Builtin,   // the built-in engine, handing over to VBScript what it does not take on
+  VbScript,  // the scripting runtime's "VBScript.RegExp" for every pattern
+};
+
+// A new engine of that kind (for RegexMatcher and for tools that compare).
+std::unique_ptr<RegexEngine> MakeRegexEngine(RegexEngineKind kind);
+
 class RegexMatcher {
  public:
-  // Uses the scripting runtime's RegExp object.
-  RegexMatcher();
+  explicit RegexMatcher(RegexEngineKind kind = RegexEngineKind::Builtin);
   // Uses the given engine instead.
   explicit RegexMatcher(std::unique_ptr<RegexEngine> engine);
   RegexMatcher(const RegexMatcher&) = delete;

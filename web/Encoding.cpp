@@ -19,6 +19,37 @@ std::string WideToMultiByte(const wchar_t* units, int length, unsigned codePage,
   return out;
 }
 
+// Ranges of units that are neither combining marks nor characters a
+// combining mark could join with in a way that changes the conversion: ASCII
+// and Latin up to the spacing modifiers, Greek and Cyrillic letters,
+// punctuation, symbols, CJK, Hangul syllables and full-width forms.
+struct UnitRange {
+  wchar_t first, last;
+};
+constexpr UnitRange kNeverComposing[] = {
+    {0x0000, 0x02FF}, {0x0370, 0x0482}, {0x2000, 0x20CF}, {0x2100, 0x27BF}, {0x3000, 0x3029},
+    {0x3030, 0x3098}, {0x309B, 0x33FF}, {0x3400, 0x4DBF}, {0x4E00, 0x9FFF}, {0xAC00, 0xD7A3},
+    {0xF900, 0xFAFF}, {0xFE30, 0xFE6F}, {0xFEFF, 0xFEFF}, {0xFF00, 0xFF9D}, {0xFFE0, 0xFFEE},
+    {0xFFFD, 0xFFFD},
+};
+
+bool NeverComposes(wchar_t unit) {
+  if (unit < 0x0300) return true;  // the common case first: ASCII and Latin
+  for (const auto& range : kNeverComposing)
+    if (unit >= range.first && unit <= range.last) return true;
+  return false;
+}
+
+// WC_COMPOSITECHECK joins a base character and the combining marks after it
+// into one precomposed character before the conversion, and costs about
+// twenty times the conversion itself. Text without combining marks (nearly
+// every web page) converts to the same bytes without it.
+DWORD CompositeCheckFlag(std::wstring_view units) {
+  for (wchar_t unit : units)
+    if (!NeverComposes(unit)) return WC_COMPOSITECHECK;
+  return 0;
+}
+
 std::string CutAtNul(std::string text) {
   auto nul = text.find('\0');
   if (nul != std::string::npos) text.resize(nul);
@@ -56,7 +87,7 @@ std::wstring Utf8ToUtf16(std::string_view bytes) {
 std::string Utf16ToGbk(std::wstring_view units) {
   if (units.empty()) return {};
   return CutAtNul(WideToMultiByte(units.data(), ClampLength(units.size()), kCodePageGbk,
-                                  WC_COMPOSITECHECK));
+                                  CompositeCheckFlag(units)));
 }
 
 std::string Utf8ToGbk(std::string_view bytes) { return Utf16ToGbk(Utf8ToUtf16(bytes)); }

@@ -1,5 +1,6 @@
-// RegexMatcher over the scripting runtime's RegExp object. Texts are
-// code-page-936 (this project compiles its narrow literals as GBK).
+// RegexMatcher over each engine: the built-in one (the default) and the
+// scripting runtime's RegExp object. Texts are code-page-936 (this project
+// compiles its narrow literals as GBK).
 #include "match/RegexMatcher.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,16 @@
 
 namespace {
 
-TEST(RegexMatcherTest, EstimatePhrase) {
-  RegexMatcher matcher;
+class RegexMatcherTest : public ::testing::TestWithParam<RegexEngineKind> {};
+
+INSTANTIATE_TEST_SUITE_P(Engines, RegexMatcherTest,
+                         ::testing::Values(RegexEngineKind::Builtin, RegexEngineKind::VbScript),
+                         [](const auto& info) {
+                           return info.param == RegexEngineKind::Builtin ? "Builtin" : "VbScript";
+                         });
+
+TEST_P(RegexMatcherTest, EstimatePhrase) {
+  RegexMatcher matcher(GetParam());
   const std::string page = "<div>百度为您找到相关结果约1,230个</div>\n<p>x</p>";
   ASSERT_TRUE(matcher.Create("百度为您找到相关结果约(.*)个<", page));
   EXPECT_EQ(matcher.MatchCount(), 1);
@@ -18,8 +27,8 @@ TEST(RegexMatcherTest, EstimatePhrase) {
   EXPECT_EQ(matcher.Pattern(), "百度为您找到相关结果约(.*)个<");
 }
 
-TEST(RegexMatcherTest, CaseInsensitiveUnlessAsked) {
-  RegexMatcher matcher;
+TEST_P(RegexMatcherTest, CaseInsensitiveUnlessAsked) {
+  RegexMatcher matcher(GetParam());
   ASSERT_TRUE(matcher.Create("hello", "say HELLO"));
   EXPECT_EQ(matcher.MatchCount(), 1);
   EXPECT_EQ(matcher.MatchText(1), "HELLO");
@@ -29,9 +38,9 @@ TEST(RegexMatcherTest, CaseInsensitiveUnlessAsked) {
   EXPECT_EQ(matcher.MatchCount(), 0);
 }
 
-TEST(RegexMatcherTest, QuoteMarkersStandForDoubleQuotes) {
+TEST_P(RegexMatcherTest, QuoteMarkersStandForDoubleQuotes) {
   const std::string subject = "<a href=\"x.html\" target=\"_blank\">";
-  RegexMatcher matcher;
+  RegexMatcher matcher(GetParam());
   MatchOptions quoted;
   quoted.quoteMarkers = true;
   ASSERT_TRUE(matcher.Create("href=#引号(.*)#引号 target", subject, quoted));
@@ -44,11 +53,11 @@ TEST(RegexMatcherTest, QuoteMarkersStandForDoubleQuotes) {
   EXPECT_EQ(matcher.MatchCount(), 1);
 }
 
-TEST(RegexMatcherTest, DotStopsAtTheEndOfALine) {
+TEST_P(RegexMatcherTest, DotStopsAtTheEndOfALine) {
   const std::string page =
       "<h3><a href=\"http://one/\">first</a></h3>\n"
       "<h3><a href=\"http://two/\">second</a></h3>\n";
-  RegexMatcher matcher;
+  RegexMatcher matcher(GetParam());
   ASSERT_TRUE(matcher.Create("href=\"(.*)\">(.*)</a>", page));
   ASSERT_EQ(matcher.MatchCount(), 2);
   EXPECT_EQ(matcher.SubMatchText(1, 1), "http://one/");
@@ -58,8 +67,8 @@ TEST(RegexMatcherTest, DotStopsAtTheEndOfALine) {
   EXPECT_EQ(matcher.MatchCount(), 2);
 }
 
-TEST(RegexMatcherTest, GlobalOffFindsOnlyTheFirstMatch) {
-  RegexMatcher matcher;
+TEST_P(RegexMatcherTest, GlobalOffFindsOnlyTheFirstMatch) {
+  RegexMatcher matcher(GetParam());
   MatchOptions first;
   first.global = false;
   ASSERT_TRUE(matcher.Create("a", "aaa", first));
@@ -76,7 +85,7 @@ struct PositionCase {
   int position;  // 0-based byte offset in the code-page-936 subject
 };
 
-TEST(RegexMatcherTest, MatchTextAndPositions) {
+TEST_P(RegexMatcherTest, MatchTextAndPositions) {
   const PositionCase cases[] = {
       {"abc", "xyabc", 1, "abc", 2},
       {"a", "aa", 2, "a", 1},
@@ -87,7 +96,7 @@ TEST(RegexMatcherTest, MatchTextAndPositions) {
       {"b", "中b", 1, "b", 2},
   };
   for (const auto& c : cases) {
-    RegexMatcher matcher;
+    RegexMatcher matcher(GetParam());
     ASSERT_TRUE(matcher.Create(c.pattern, c.subject));
     int position = -99;
     EXPECT_EQ(matcher.MatchText(c.match, &position), c.text) << c.subject;
@@ -95,8 +104,8 @@ TEST(RegexMatcherTest, MatchTextAndPositions) {
   }
 }
 
-TEST(RegexMatcherTest, SubMatchPositionsAreSearchedFromTheMatchStart) {
-  RegexMatcher matcher;
+TEST_P(RegexMatcherTest, SubMatchPositionsAreSearchedFromTheMatchStart) {
+  RegexMatcher matcher(GetParam());
   ASSERT_TRUE(matcher.Create("(\\d+)-(\\d+)", "中 12-34 56-78"));
   int position = -99;
   EXPECT_EQ(matcher.SubMatchText(2, 2, &position), "78");
@@ -107,8 +116,8 @@ TEST(RegexMatcherTest, SubMatchPositionsAreSearchedFromTheMatchStart) {
   EXPECT_EQ(position, 1);
 }
 
-TEST(RegexMatcherTest, NumbersOutOfRangeGiveEmptyText) {
-  RegexMatcher matcher;
+TEST_P(RegexMatcherTest, NumbersOutOfRangeGiveEmptyText) {
+  RegexMatcher matcher(GetParam());
   ASSERT_TRUE(matcher.Create("(a)(b)?", "a a"));
   ASSERT_EQ(matcher.MatchCount(), 2);
   int position = 0;
@@ -123,8 +132,8 @@ TEST(RegexMatcherTest, NumbersOutOfRangeGiveEmptyText) {
   EXPECT_EQ(matcher.SubMatchCount(), 2);
 }
 
-TEST(RegexMatcherTest, NoMatchesAndInvalidPatterns) {
-  RegexMatcher matcher;
+TEST_P(RegexMatcherTest, NoMatchesAndInvalidPatterns) {
+  RegexMatcher matcher(GetParam());
   EXPECT_EQ(matcher.Pattern(), "");
   EXPECT_EQ(matcher.MatchCount(), 0);
   ASSERT_TRUE(matcher.Create("zzz", "abc"));
@@ -139,8 +148,8 @@ TEST(RegexMatcherTest, NoMatchesAndInvalidPatterns) {
   EXPECT_EQ(matcher.MatchCount(), 1);
 }
 
-TEST(RegexMatcherTest, ReplaceUsesGroupsAndLeavesTheMatchesAlone) {
-  RegexMatcher matcher;
+TEST_P(RegexMatcherTest, ReplaceUsesGroupsAndLeavesTheMatchesAlone) {
+  RegexMatcher matcher(GetParam());
   ASSERT_TRUE(matcher.Create("(\\w+)@(\\w+)", "mail a@b and c@d"));
   EXPECT_EQ(matcher.Replace("$2#$1"), "mail b#a and d#c");
   EXPECT_EQ(matcher.MatchCount(), 2);
@@ -150,12 +159,12 @@ TEST(RegexMatcherTest, ReplaceUsesGroupsAndLeavesTheMatchesAlone) {
   EXPECT_EQ(matcher.Replace("文"), "文中");
 }
 
-TEST(RegexMatcherTest, EachThreadUsesItsOwnMatcher) {
+TEST_P(RegexMatcherTest, EachThreadUsesItsOwnMatcher) {
   std::vector<std::thread> threads;
   std::vector<int> counts(4, -1);
   for (int t = 0; t < 4; ++t) {
-    threads.emplace_back([&counts, t] {
-      RegexMatcher matcher;
+    threads.emplace_back([&counts, t, kind = GetParam()] {
+      RegexMatcher matcher(kind);
       std::string subject;
       for (int i = 0; i <= t; ++i) subject += "hit ";
       for (int round = 0; round < 20; ++round) matcher.Create("hit", subject);
@@ -189,7 +198,7 @@ class FixedEngine : public RegexEngine {
   std::wstring m_pattern;
 };
 
-TEST(RegexMatcherTest, AnotherEngineCanStandIn) {
+TEST(RegexMatcherEngineTest, AnotherEngineCanStandIn) {
   auto engine = std::make_unique<FixedEngine>();
   FixedEngine* seen = engine.get();
   RegexMatcher matcher(std::move(engine));

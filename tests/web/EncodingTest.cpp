@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 // UTF-16 units as their little-endian bytes, for comparing with byte tables.
@@ -93,6 +95,54 @@ TEST(EncodingTest, LargeTextsRoundTrip) {
   std::wstring units = GbkToUtf16(gbk, Terminator::Drop);
   ASSERT_EQ(units.size(), 200000u);
   EXPECT_EQ(Utf16ToGbk(units), gbk);
+}
+
+// What Utf16ToGbk must give: the conversion with the composite check, up to
+// the first NUL unit.
+std::string WithCompositeCheck(const std::wstring& units) {
+  if (units.empty()) return {};
+  const int length = static_cast<int>(units.size());
+  int bytes = WideCharToMultiByte(936, WC_COMPOSITECHECK, units.data(), length, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(936, WC_COMPOSITECHECK, units.data(), length, out.data(), bytes, nullptr, nullptr);
+  return out.substr(0, out.find('\0'));
+}
+
+// Every unit on its own between two letters: each one that the fast path
+// takes gives the bytes of the conversion with the composite check.
+TEST(EncodingTest, EveryUnitConvertsAsWithTheCompositeCheck) {
+  int differences = 0;
+  for (int unit = 1; unit <= 0xFFFF; ++unit) {
+    const std::wstring text{L'a', static_cast<wchar_t>(unit), L'b'};
+    if (Utf16ToGbk(text) != WithCompositeCheck(text) && ++differences <= 10) ADD_FAILURE() << "unit " << unit;
+  }
+  EXPECT_EQ(differences, 0);
+}
+
+// Random texts of the kinds a page holds, with combining marks, pinyin with
+// tones (precomposed and with combining tone marks) and characters code page
+// 936 cannot hold, in every order.
+TEST(EncodingTest, RandomTextsConvertAsWithTheCompositeCheck) {
+  const std::vector<std::wstring> pieces{
+      L"a", L"Z", L" ", L"<em>", L"\r\n", L"\u4E2D\u6587", L"\u6587\u4EF6\u540D:", L"\uFF21\uFF42\uFF11", L"\u3000",
+      L"\u3001\u3002", L"\u0101\u00E1\u01CE\u00E0", L"\u01D6\u01D8\u01DA\u01DC\u00FC",  // pinyin, precomposed
+      L"a\u0304", L"e\u0301", L"u\u0308\u030C", L"o\u0300",                             // pinyin, combining
+      L"\u0301", L"\u0308", L"\u20D7", L"\u3099", L"\u309A", L"\u304B\u3099", L"\uFF76\uFF9E",  // lone and kana marks
+      L"\xD83D\xDE00", L"\xD83D", L"\xDE00", L"\u0627\u064E", L"\u0E01\u0E31", L"\u0915\u093F",  // unmappable
+      L"\u1100\u1161\u11A8", L"\uAC00\u11A8", L"\uFFFD", L"\uFEFF", L"\u00E9", L"\u03B1\u0391", L"\u0416",
+      L"\u00A0", L"\u2028", L"\u20AC", L"\u2460", L"\uE000", L"\u0000",
+  };
+  std::mt19937 random(936);
+  std::uniform_int_distribution<std::size_t> pick(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 60);
+  int differences = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::wstring text;
+    const int count = length(random);
+    for (int p = 0; p < count; ++p) text += pieces[pick(random)];
+    if (Utf16ToGbk(text) != WithCompositeCheck(text) && ++differences <= 10) ADD_FAILURE() << "text " << i;
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace

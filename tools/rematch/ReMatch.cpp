@@ -28,6 +28,8 @@ constexpr std::string_view kUsage =
     "  --first-only      stop after the first match\r\n"
     "  --quote-markers   read each #引号 in the pattern as a double quote\r\n"
     "  --replace TEXT    print the subject with the matches replaced ($1 names group 1)\r\n"
+    "  --engine NAME     builtin (default: the program's own engine) or vbscript (the\r\n"
+    "                    scripting runtime's VBScript.RegExp object)\r\n"
     "  --                ends the options (for a pattern that starts with \"--\")\r\n"
     "Positions are 0-based byte offsets in the subject as matched (after conversion);\r\n"
     "a group's position is where its text first occurs at or after its match's start.\r\n"
@@ -39,7 +41,20 @@ struct Arguments {
   bool utf8 = true;
   MatchOptions options;
   std::optional<std::string> replacement;
+  RegexEngineKind engine = RegexEngineKind::Builtin;
 };
+
+bool ParseEngine(const std::string& name, RegexEngineKind& engine) {
+  if (name == "builtin") {
+    engine = RegexEngineKind::Builtin;
+  } else if (name == "vbscript") {
+    engine = RegexEngineKind::VbScript;
+  } else {
+    ErrLine("rematch: unknown engine " + name + " (builtin or vbscript)");
+    return false;
+  }
+  return true;
+}
 
 // Fills `args` from the command line; false (after a message on stderr) when
 // it is not a valid one.
@@ -65,6 +80,12 @@ bool ParseArguments(const std::vector<std::string>& argv, Arguments& args) {
         return false;
       }
       args.replacement = argv[++i];
+    } else if (arg == "--engine") {
+      if (i + 1 >= argv.size()) {
+        ErrLine("rematch: --engine needs a value");
+        return false;
+      }
+      if (!ParseEngine(argv[++i], args.engine)) return false;
     } else if (arg == "--") {
       positional.insert(positional.end(), argv.begin() + static_cast<std::ptrdiff_t>(i) + 1, argv.end());
       break;
@@ -114,7 +135,7 @@ int main() {
   }
   const std::string subject = Subject(*bytes, args.utf8);
 
-  RegexMatcher matcher;
+  RegexMatcher matcher(args.engine);
   if (!matcher.Create(args.pattern, subject, args.options)) {
     ErrLine("rematch: no match collection (regex engine missing or pattern invalid)");
     return 1;

@@ -1,0 +1,224 @@
+#include "match/PikeVm.h"
+
+#include <algorithm>
+
+#include "match/CaseFolding.h"
+
+namespace {
+constexpr int kUnset = -1;
+}  // namespace
+
+PikeVm::PikeVm(const RegexProgram& program)
+    : m_program(program),
+      m_slotCount(static_cast<std::size_t>(program.SlotCount())),
+      m_visited(program.code.size(), 0),
+      m_visitedStates(program.code.size()) {}
+
+int PikeVm::NewBlock() {
+  int block;
+  if (!m_freeBlocks.empty()) {
+    block = m_freeBlocks.back();
+    m_freeBlocks.pop_back();
+  } else {
+    block = static_cast<int>(m_refs.size());
+    m_refs.push_back(0);
+    m_slotData.resize(m_slotData.size() + m_slotCount);
+  }
+  m_refs[static_cast<std::size_t>(block)] = 1;
+  return block;
+}
+
+// The block itself when only one thread holds it, else a private copy.
+int PikeVm::Writable(int block) {
+  if (m_refs[static_cast<std::size_t>(block)] == 1) return block;
+  const int copy = NewBlock();
+  std::copy_n(SlotsOf(block), m_slotCount, SlotsOf(copy));
+  --m_refs[static_cast<std::size_t>(block)];
+  return copy;
+}
+
+void PikeVm::Release(int block) {
+  if (--m_refs[static_cast<std::size_t>(block)] == 0) m_freeBlocks.push_back(block);
+}
+
+// Marks (pc, state) as reached at this position; false when it already was.
+// Inside loops whose atom can match nothing, the state includes which of the
+// loop registers still hold this position (a pass that has not moved yet),
+// because that decides whether the pass may end here.
+bool PikeVm::Visit(int pc, int block, int position, std::uint64_t generation) {
+  const auto index = static_cast<std::size_t>(pc);
+  const std::uint32_t loops = m_program.loopMask[index];
+  const bool firstVisit = m_visited[index] != generation;
+  m_visited[index] = generation;
+  if (loops == 0) return firstVisit;
+  const int* slots = SlotsOf(block);
+  const int registersStart = 2 * (m_program.groupCount + 1);
+  std::uint32_t state = 0;
+  for (int r = 0; r < m_program.loopRegisters; ++r) {
+    if ((loops >> r & 1) && slots[registersStart + r] == position) state |= std::uint32_t{1} << r;
+  }
+  auto& seen = m_visitedStates[index];
+  if (firstVisit) seen.clear();
+  if (std::find(seen.begin(), seen.end(), state) != seen.end()) return false;
+  seen.push_back(state);
+  return true;
+}
+
+bool PikeVm::Accepts(const RegexInstruction& in, char16_t unit) const {
+  switch (in.op) {
+    case RegexOp::Unit:
+      return (m_program.ignoreCase ? FoldCase(unit) : unit) == static_cast<char16_t>(in.arg);
+    case RegexOp::AnyButLineTerminator: return !IsLineTerminator(unit);
+    case RegexOp::Class: return m_program.classes[static_cast<std::size_t>(in.arg)].Has(unit);
+    default: return false;
+  }
+}
+
+bool PikeVm::AssertionHolds(RegexOp op, std::u16string_view text, int position) const {
+  const auto size = static_cast<int>(text.size());
+  const bool atStart = position == 0, atEnd = position == size;
+  switch (op) {
+    case RegexOp::TextStart: return atStart;
+    case RegexOp::TextEnd: return atEnd;
+    case RegexOp::LineStart: return atStart || IsLineTerminator(text[static_cast<std::size_t>(position - 1)]);
+    case RegexOp::LineEnd: return atEnd || IsLineTerminator(text[static_cast<std::size_t>(position)]);
+    case RegexOp::WordBoundary:
+    case RegexOp::NotWordBoundary: {
+      const bool before = !atStart && IsWordUnit(text[static_cast<std::size_t>(position - 1)]);
+      const bool after = !atEnd && IsWordUnit(text[static_cast<std::size_t>(position)]);
+      return (before != after) == (op == RegexOp::WordBoundary);
+    }
+    default: return false;
+  }
+}
+
+// Follows every instruction that consumes nothing from `pc`, in order of
+// preference, and appends the threads that wait for a unit (or match) to
+// `list`. Takes over the caller's reference to `block`.
+void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16string_view text, int position,
+                       std::uint64_t generation) {
+  m_stack.push_back({pc, block});
+  while (!m_stack.empty()) {
+    Thread thread = m_stack.back();
+    m_stack.pop_back();
+    ++m_steps;
+    const int guard = m_program.guardOf[static_cast<std::size_t>(thread.pc)];
+    if (guard >= 0 && (position == static_cast<int>(text.size()) ||
+                       !m_program.guards[static_cast<std::size_t>(guard)].Has(text[static_cast<std::size_t>(position)]))) {
+      Release(thread.slots);  // the next unit ends every way on from here
+      continue;
+    }
+    if (!Visit(thread.pc, thread.slots, position, generation)) {
+      Release(thread.slots);
+      continue;
+    }
+    const RegexInstruction& in = m_program.code[static_cast<std::size_t>(thread.pc)];
+    switch (in.op) {
+      case RegexOp::Unit:
+      case RegexOp::AnyButLineTerminator:
+      case RegexOp::Class:
+      case RegexOp::Match:
+        list.push_back(thread);
+        break;
+      case RegexOp::Jump: m_stack.push_back({in.next, thread.slots}); break;
+      case RegexOp::Split:
+        // The stack is last-in first-out: the preferred branch goes on top.
+        ++m_refs[static_cast<std::size_t>(thread.slots)];
+        m_stack.push_back({in.alternative, thread.slots});
+        m_stack.push_back({in.next, thread.slots});
+        break;
+      case RegexOp::Save:
+      case RegexOp::LoopEnter: {
+        const int slot = in.op == RegexOp::Save ? in.arg : 2 * (m_program.groupCount + 1) + in.arg;
+        const int writable = Writable(thread.slots);
+        SlotsOf(writable)[slot] = position;
+        m_stack.push_back({thread.pc + 1, writable});
+        break;
+      }
+      case RegexOp::ClearSlots: {
+        const int writable = Writable(thread.slots);
+        std::fill(SlotsOf(writable) + in.arg, SlotsOf(writable) + in.arg2, kUnset);
+        m_stack.push_back({thread.pc + 1, writable});
+        break;
+      }
+      case RegexOp::LoopCheck: {
+        const int registerSlot = 2 * (m_program.groupCount + 1) + in.arg;
+        if (SlotsOf(thread.slots)[registerSlot] == position) {
+          Release(thread.slots);  // a pass that matched nothing
+        } else {
+          m_stack.push_back({thread.pc + 1, thread.slots});
+        }
+        break;
+      }
+      default:
+        if (AssertionHolds(in.op, text, position)) {
+          m_stack.push_back({thread.pc + 1, thread.slots});
+        } else {
+          Release(thread.slots);
+        }
+        break;
+    }
+  }
+}
+
+bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
+  const auto size = static_cast<int>(text.size());
+  // Each position has a generation of its own for Visit: the threads that
+  // reach a position, whether carried over or started there, share it.
+  const std::uint64_t base = m_generation;
+  m_generation = base + static_cast<std::uint64_t>(size - from) + 2;
+  const auto generationOf = [base, from](int position) { return base + static_cast<std::uint64_t>(position - from) + 1; };
+  std::vector<Thread> current, next;
+  bool found = false;
+  for (int position = from; position <= size; ++position) {
+    if (!found) {
+      if (current.empty() && !m_program.anyStart) {
+        // Nothing is under way: jump to where a match could begin.
+        while (position < size && !m_program.firstUnits.Has(text[static_cast<std::size_t>(position)])) ++position;
+        if (position == size) break;
+      }
+      const int block = NewBlock();
+      std::fill_n(SlotsOf(block), m_slotCount, kUnset);
+      AddThread(current, 0, block, text, position, generationOf(position));
+    }
+    if (current.empty()) {
+      if (found) break;
+      continue;  // the new thread died at once (an assertion failed): try the next position
+    }
+    const std::uint64_t nextGeneration = generationOf(position + 1);
+    for (std::size_t i = 0; i < current.size(); ++i) {
+      const Thread thread = current[i];
+      ++m_steps;
+      const RegexInstruction& in = m_program.code[static_cast<std::size_t>(thread.pc)];
+      if (in.op == RegexOp::Match) {
+        match.slots.assign(SlotsOf(thread.slots), SlotsOf(thread.slots) + 2 * (m_program.groupCount + 1));
+        found = true;
+        // Every later thread is less preferred than this match.
+        for (std::size_t j = i; j < current.size(); ++j) Release(current[j].slots);
+        break;
+      }
+      if (position < size && Accepts(in, text[static_cast<std::size_t>(position)])) {
+        AddThread(next, thread.pc + 1, thread.slots, text, position + 1, nextGeneration);
+      } else {
+        Release(thread.slots);
+      }
+    }
+    current.swap(next);
+    next.clear();
+  }
+  for (const Thread& thread : current) Release(thread.slots);
+  return found;
+}
+
+std::vector<RegexMatch> PikeVm::FindAll(std::u16string_view text, Scope scope) {
+  std::vector<RegexMatch> matches;
+  const auto size = static_cast<int>(text.size());
+  int from = 0;
+  RegexMatch match;
+  while (from <= size && Search(text, from, match)) {
+    matches.push_back(match);
+    if (scope == Scope::First) break;
+    from = match.End() > match.Start() ? match.End() : match.End() + 1;
+  }
+  return matches;
+}
