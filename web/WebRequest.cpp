@@ -45,29 +45,31 @@ void SetTimeouts(HINTERNET request, const RequestLimits& limits) {
   SetTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.receiveTimeout);
 }
 
-// The announced body length, at most `cap`; 0 when none was announced.
-// Reserving it up front spares the body the copies of growing step by step.
-std::size_t AnnouncedBodySize(HINTERNET request, std::size_t cap) {
+// The announced body length, if the response has one.
+std::optional<std::size_t> AnnouncedBodySize(HINTERNET request) {
   DWORD length = 0, size = sizeof length;
   if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &length, &size, nullptr))
-    return 0;
-  return std::min<std::size_t>(length, cap);
+    return std::nullopt;
+  return length;
 }
 
 // Reads the body up to its end, the byte cap or the deadline, whichever comes
 // first; the last two end it as a closed connection would, with what has come.
 // WinINet's synchronous read waits until its whole buffer is filled, which a
 // server sending a byte now and then would stretch far past the deadline, so
-// each read asks only for what has already arrived.
+// each read asks only for what has already arrived. A body of announced length
+// is reserved up front (sparing the copies of growing step by step) and ends
+// when that much has come, without asking WinINet once more.
 std::string ReadBody(HINTERNET request, const RequestLimits& limits, Clock::time_point deadline) {
+  const std::size_t limit =
+      std::min(AnnouncedBodySize(request).value_or(limits.maxBodyBytes), limits.maxBodyBytes);
   std::string body;
-  body.reserve(AnnouncedBodySize(request, limits.maxBodyBytes));
+  if (limit < limits.maxBodyBytes || AnnouncedBodySize(request)) body.reserve(limit);
   char chunk[kReadChunk];
-  while (body.size() < limits.maxBodyBytes && Clock::now() < deadline) {
+  while (body.size() < limit && Clock::now() < deadline) {
     DWORD available = 0;
     if (!InternetQueryDataAvailable(request, &available, 0, 0) || available == 0) break;
-    const DWORD wanted = static_cast<DWORD>(
-        std::min<std::size_t>({available, kReadChunk, limits.maxBodyBytes - body.size()}));
+    const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>({available, kReadChunk, limit - body.size()}));
     DWORD read = 0;
     if (!InternetReadFile(request, chunk, wanted, &read) || read == 0) break;
     body.append(chunk, read);

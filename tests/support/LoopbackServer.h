@@ -56,9 +56,9 @@ struct ScriptedResponse {
   ServerFault fault = ServerFault::None;
   std::size_t closeAfterBodyBytes = 0;
   std::chrono::milliseconds dripInterval{100};
-  // When not 0, the body is this many bytes of a repeating pattern made while
-  // sending (with that Content-Length), so a test can serve far more than it
-  // would want to hold; `body` is then not sent.
+  // When not 0, the body is this many bytes made while sending (with that
+  // Content-Length), so a test can serve far more than it would want to hold:
+  // `body` repeated when it is not empty, else GeneratedBodyByte's pattern.
   std::size_t generatedBodyBytes = 0;
 };
 

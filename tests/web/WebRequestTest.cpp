@@ -420,6 +420,32 @@ TEST_F(WebRequestTest, ADrippingServerIsCutAtTheDeadline) {
   EXPECT_NE(options.rawHeaders.find("HTTP/1.1 200"), std::string::npos);
 }
 
+// A server that accepts the request and then says nothing: the receive
+// time-out ends the wait long before the deadline, as a failed exchange.
+TEST_F(WebRequestTest, ASilentServerIsLeftAtTheReceiveTimeout) {
+  ScriptedResponse silent = Ok("too late");
+  silent.fault = ServerFault::HoldUntilReleased;
+  server.Enqueue(silent);
+  server.Enqueue(silent);  // WinINet may try a second connection
+  WebRequestOptions options;
+  options.limits.receiveTimeout = 1s;
+  // Should the time-out fail, the server speaks after 20 s, so the test ends.
+  std::promise<void> returned;
+  std::thread releaser([&server = server, done = returned.get_future()] {
+    done.wait_for(20s);
+    server.Release();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::string body = WebRequest(server.Url("/silent"), options);
+  const double seconds = SecondsSince(start);
+  returned.set_value();
+  releaser.join();
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(options.rawHeaders, kBlankHeaders);
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_LT(seconds, 10.0);
+}
+
 // A server that redirects `/hop<n>` to `/hop<n+1>` until `/hop<last>`, which
 // answers "arrived"; with no last hop it redirects for ever (up to a guard
 // that makes a client without a bound fail instead of hang).
