@@ -56,6 +56,7 @@ std::string ResultBlock() {
 }
 
 struct PageRun {
+  double fetchedGrowthMb = 0;  // the same, once the page is fetched and converted, before matching
   double growthMb = 0;  // peak working set during the run above the working set before it
   int matches = 0;
   double seconds = 0;
@@ -81,6 +82,7 @@ PageRun RunPage(LoopbackServer& server, Conversion conversion) {
       text = Utf8ToGbk(body);
       body = {};
     }
+    run.fetchedGrowthMb = ProcessMemory().peakMb - before.currentMb;
     RegexMatcher matcher;
     matcher.Create(kPlainHitPattern, text);
     run.matches = matcher.MatchCount();
@@ -179,11 +181,14 @@ int main() {
   const PageRun whole = RunPage(server, Conversion::Whole);
   const double pageMb = kPageBytes / kMegabyte;
   std::printf("20 MB page through WebRequest, PageText and the plain hit pattern: %d matches, %.2f s,\n"
-              "  peak working set %.1f MB above the start (%.2f x the page)\n",
-              pieces.matches, pieces.seconds, pieces.growthMb, pieces.growthMb / pageMb);
+              "  peak working set %.1f MB above the start (%.2f x the page); %.1f MB (%.2f x) before matching\n",
+              pieces.matches, pieces.seconds, pieces.growthMb, pieces.growthMb / pageMb, pieces.fetchedGrowthMb,
+              pieces.fetchedGrowthMb / pageMb);
   std::printf("  for comparison, converting the page whole with Utf8ToGbk: %d matches, %.2f s, peak %.1f MB above"
-              " its start (%.2f x; measured second, so a peak below the first one shows as less)\n",
-              whole.matches, whole.seconds, whole.growthMb, whole.growthMb / pageMb);
+              " its start (%.2f x), %.1f MB (%.2f x) before matching (measured second, so a peak below the first"
+              " one shows as less)\n",
+              whole.matches, whole.seconds, whole.growthMb, whole.growthMb / pageMb, whole.fetchedGrowthMb,
+              whole.fetchedGrowthMb / pageMb);
   int cookies = 0;
   const double headersMs = HeaderReadingMs(&cookies);
   std::printf("%d response header lines read by ReadResponseHeaders: %.1f ms (%d cookies)\n", kHeaderLines,
