@@ -25,7 +25,7 @@ RegexMatcher::~RegexMatcher() {
 
 bool RegexMatcher::Create(std::string_view pattern, std::string_view subject, const MatchOptions& options) {
   const std::string text = options.quoteMarkers ? ReplaceAll(pattern, "#引号", "\"") : std::string(pattern);
-  m_subject = GbkToUtf16(std::string(subject));
+  m_subject = GbkToUtf16(subject);
   m_localSubject.reset();
   RegexEngineOptions engineOptions;
   engineOptions.ignoreCase = !options.caseSensitive;
@@ -37,7 +37,7 @@ bool RegexMatcher::Create(std::string_view pattern, std::string_view subject, co
 std::string RegexMatcher::Pattern() { return Utf16ToGbk(m_engine->Pattern()); }
 
 std::string RegexMatcher::Replace(std::string_view replacement) {
-  const std::wstring with = GbkToUtf16(std::string(replacement), Terminator::Drop);
+  const std::wstring with = GbkToUtf16(replacement, Terminator::Drop);
   return Utf16ToGbk(m_engine->Replace(m_subject, with));
 }
 

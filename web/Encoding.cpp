@@ -67,10 +67,22 @@ std::wstring TextToUtf16(const std::string& text, unsigned codePage) {
   return out;
 }
 
-std::wstring GbkToUtf16(const std::string& text, Terminator terminator) {
+std::wstring GbkToUtf16(std::string_view text, Terminator terminator) {
   if (text.empty()) return {};
-  std::wstring out = TextToUtf16(text, kCodePageGbk);
-  if (terminator == Terminator::Drop && !out.empty()) out.pop_back();
+  // Up to the first NUL, as a terminated conversion of the same bytes would
+  // go; the terminator is then added by hand.
+  const std::size_t end = text.find('\0');
+  if (end != std::string_view::npos) text = text.substr(0, end);
+  std::wstring out;
+  if (!text.empty()) {
+    const int length = ClampLength(text.size());
+    const int units = MultiByteToWideChar(kCodePageGbk, 0, text.data(), length, nullptr, 0);
+    if (units <= 0) return {};
+    out.reserve(static_cast<std::size_t>(units) + 1);  // room for the terminator: no regrowth
+    out.resize(static_cast<std::size_t>(units));
+    MultiByteToWideChar(kCodePageGbk, 0, text.data(), length, out.data(), units);
+  }
+  if (terminator == Terminator::Keep) out.push_back(L'\0');
   return out;
 }
 

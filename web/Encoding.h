@@ -20,8 +20,10 @@ inline constexpr unsigned kCodePageUtf8 = 65001;
 std::wstring TextToUtf16(const std::string& text, unsigned codePage);
 
 enum class Terminator { Keep, Drop };
-// Code page 936 text to UTF-16, terminated unless told to drop it; "" gives "".
-std::wstring GbkToUtf16(const std::string& text, Terminator terminator = Terminator::Keep);
+// Code page 936 text (up to its first NUL) to UTF-16, terminated unless told
+// to drop it; "" gives "". Takes a view so that a large page is not copied
+// only to be converted.
+std::wstring GbkToUtf16(std::string_view text, Terminator terminator = Terminator::Keep);
 
 // UTF-8 bytes (exactly these bytes, NULs included) to UTF-16, no terminator.
 std::wstring Utf8ToUtf16(std::string_view bytes);

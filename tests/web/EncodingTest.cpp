@@ -89,6 +89,32 @@ TEST(EncodingTest, Utf16StringBytesIncludesTheTerminator) {
   EXPECT_EQ(Utf16StringBytes(L"").size(), 1u);
 }
 
+// The view form must convert exactly as the terminated conversion of the
+// same bytes: up to the first NUL, broken double-byte sequences alike, and
+// never past the end of a view into a larger buffer.
+TEST(EncodingTest, GbkToUtf16OfAViewMatchesTheTerminatedConversion) {
+  const std::string cases[] = {
+      "a",
+      "中文",
+      std::string("ab\0cd", 5),   // stops at the NUL
+      std::string("\0x", 2),      // nothing before the NUL
+      "a\xD6",                    // a lead byte at the end
+      "\xD0a",                    // a lone trail-range byte first
+      "\x80\xFF\xD6\xD0",      // bytes that are no character, then 中
+  };
+  for (const std::string& text : cases) {
+    EXPECT_EQ(GbkToUtf16(text), TextToUtf16(text, 936)) << testing::PrintToString(text);
+    std::wstring dropped = TextToUtf16(text, 936);
+    dropped.pop_back();
+    EXPECT_EQ(GbkToUtf16(text, Terminator::Drop), text.front() == '\0' ? std::wstring() : dropped)
+        << testing::PrintToString(text);
+  }
+  const std::string buffer = "xy中文tail";
+  EXPECT_EQ(GbkToUtf16(std::string_view(buffer).substr(2, 4), Terminator::Drop), L"\u4E2D\u6587");
+  EXPECT_EQ(GbkToUtf16(std::string_view(buffer).substr(2, 3), Terminator::Drop).substr(0, 1), L"\u4E2D")
+      << "a view that ends inside a character is not read past its end";
+}
+
 TEST(EncodingTest, LargeTextsRoundTrip) {
   std::string gbk;
   for (int i = 0; i < 200000; ++i) gbk += (i % 3) ? "中" : "a";
