@@ -198,6 +198,8 @@ class HostWindow {
   // the pixels GDI+ would draw; false when that cannot be done (a rectangle
   // off whole pixels, no copy), and GDI+ has to draw it.
   bool BlendElement(Element* element, GpGraphics* graphics, int opacity);
+  // Before GDI+ (or GDI without the blend clip) draws on the back buffer.
+  void LeaveDcToGdiPlus();
   // The blend clip follows the graphics' clip set to the element clip region.
   void FollowElementClip();
   // The element's children, clipped to its rectangle.

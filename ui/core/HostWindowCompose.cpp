@@ -128,14 +128,19 @@ void HostWindow::DrawElement(Element* element, GpGraphics* graphics, bool transi
     const bool ownLook = Element::Dispatch(element, ELM_QUERYDISABLEDLOOK, 0, 1) != kNotHandled;
     if (!ownLook) opacity = static_cast<int>(opacity * 0.5);
   } else if (transitions && element->InTransition()) {
-    m_blendClip.Deselect(m_backBuffer.Dc());
+    LeaveDcToGdiPlus();
     DrawTransitionFrame(element, graphics, Canvas::VisibleClipBounds(graphics));
     return;
   }
   if (BlendElement(element, graphics, opacity)) return;
-  m_blendClip.Deselect(m_backBuffer.Dc());
+  LeaveDcToGdiPlus();
   Canvas::DrawImageWithOpacity(graphics, surface, element->Bounds(), opacity);
   FlushGraphics(graphics);  // before the next blend reads or writes the same pixels
+}
+
+void HostWindow::LeaveDcToGdiPlus() {
+  m_blendClip.Deselect(m_backBuffer.Dc());
+  GdiFlush();  // the blends are in the DIB before GDI+ touches its pixels
 }
 
 bool HostWindow::BlendElement(Element* element, GpGraphics* graphics, int opacity) {
