@@ -8,9 +8,13 @@
 //   - repaint: one element repaints its surface and the host recomposes and
 //     presents its rectangle (Element::Redraw through the update queue),
 //     beside its floor: one BitBlt of that rectangle plus one GdiAlphaBlend.
-// Each figure is the best of several rounds, so that a busy moment of the
-// machine does not count; the ratio says how far composition is from its
-// floor.
+// Each figure is the best of many short rounds, so that a busy moment of
+// the machine does not count; the ratio says how far composition is from its
+// floor. Two more rows split the repaint into the element's own drawing and
+// the host's recomposition and presentation of its rectangle; they explain
+// the figures and judge nothing.
+//
+// The last line is `compose_ratio=<ours / floor> element_ratio=<ours / floor>`.
 #include <windows.h>
 
 #include <algorithm>
@@ -31,8 +35,10 @@ constexpr int kWidth = 438;
 constexpr int kHeight = 328;
 constexpr int kColumns = 5;
 constexpr int kRows = 3;
-constexpr int kRounds = 7;
-constexpr int kCallsPerRound = 100;
+// Many short rounds: on a loaded machine a short round more often runs
+// undisturbed than a long one.
+constexpr int kRounds = 500;
+constexpr int kCallsPerRound = 1;
 
 // Fills its surface with one half-transparent colour on every WM_PAINT.
 class Tile : public Element {
@@ -45,6 +51,13 @@ class Tile : public Element {
     gdip::GdipGraphicsClear(paint.graphics, m_colour);
     EndPaint(this, paint);
     return 0;
+  }
+
+  // The same drawing without EndPaint: nothing is composed or presented.
+  void DrawOnly() {
+    ElementPaint paint;
+    if (!BeginPaint(this, paint)) return;
+    gdip::GdipGraphicsClear(paint.graphics, m_colour);
   }
 
  private:
@@ -161,6 +174,13 @@ int main() {
   presentations = 0;
   const double repaint = MicrosecondsPerCall([&] { tile->Redraw(); });
   const int repaintPresentations = presentations;
+  const double drawOnly = MicrosecondsPerCall([&] { tile->DrawOnly(); });
+  presentations = 0;
+  const double recompose = MicrosecondsPerCall([&] {
+    tile->DrawOnly();  // a changed surface, as after every repaint
+    host.ComposeRect(tile->Bounds(), true);
+  });
+  const int recomposePresentations = presentations;
   const RECT& r = rects[middle];
   const double repaintFloor = MicrosecondsPerCall([&] {
     BitBlt(back.Dc(), r.left, r.top, r.right - r.left, r.bottom - r.top, background.Dc(), r.left, r.top, SRCCOPY);
@@ -171,10 +191,15 @@ int main() {
   std::printf("%-34s %13s %13s %8s\n", "", "measured", "floor", "ratio");
   PrintRow("whole-window ComposeRect", compose, composeFloor);
   PrintRow("one element repaint and present", repaint, repaintFloor);
-  if (repaintPresentations != kRounds * kCallsPerRound) {
-    std::printf("ERROR: %d repaints presented %d times\n", kRounds * kCallsPerRound, repaintPresentations);
+  PrintRow("  its own drawing (paint cycle)", drawOnly, repaintFloor);
+  PrintRow("  drawing + recompose + present", recompose, repaintFloor);
+  const int calls = kRounds * kCallsPerRound;
+  if (repaintPresentations != calls || recomposePresentations != calls) {
+    std::printf("ERROR: %d repaints presented %d and %d times\n", calls, repaintPresentations,
+                recomposePresentations);
     return 1;
   }
+  std::printf("compose_ratio=%.2f element_ratio=%.2f\n", compose / composeFloor, repaint / repaintFloor);
   DestroyWindow(window);
   return 0;
 }

@@ -1,6 +1,8 @@
 #include "ui/core/Element.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ui/core/HostWindow.h"
 
@@ -12,6 +14,42 @@ namespace {
 constexpr float kTolerance = 1e-7f;
 
 bool Same(float a, float b) { return std::fabs(a - b) <= kTolerance; }
+
+bool Whole(float value) { return std::trunc(value) == value; }
+
+// Clears `area` of the surface with memset when it lies on whole pixels (the
+// pixels GDI+'s clip-and-clear gives there, without its pixel-by-pixel
+// work); anything else, or a surface that cannot be locked, is left to
+// GDI+.
+bool ClearWholePixels(GpBitmap* surface, const RectF& area) {
+  if (!surface || !Whole(area.X) || !Whole(area.Y) || !Whole(area.Width) || !Whole(area.Height)) return false;
+  if (area.Width <= 0 || area.Height <= 0) return false;
+  UINT width = 0, height = 0;
+  if (gdip::GdipGetImageWidth(surface, &width) != Gdiplus::Ok ||
+      gdip::GdipGetImageHeight(surface, &height) != Gdiplus::Ok)
+    return false;
+  const int left = std::max(static_cast<int>(area.X), 0);
+  const int top = std::max(static_cast<int>(area.Y), 0);
+  const int right = std::min(static_cast<int>(area.X + area.Width), static_cast<int>(width));
+  const int bottom = std::min(static_cast<int>(area.Y + area.Height), static_cast<int>(height));
+  if (left >= right || top >= bottom) return true;  // nothing of the surface inside
+  Gdiplus::Rect rows(left, top, right - left, bottom - top);
+  Gdiplus::BitmapData data{};
+  if (gdip::GdipBitmapLockBits(surface, &rows, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) !=
+      Gdiplus::Ok)
+    return false;
+  for (UINT y = 0; y < data.Height; ++y)
+    std::memset(static_cast<BYTE*>(data.Scan0) + static_cast<INT_PTR>(y) * data.Stride, 0, data.Width * 4);
+  return gdip::GdipBitmapUnlockBits(surface, &data) == Gdiplus::Ok;
+}
+
+// Transparent black (ARGB 0) inside `area` of the surface.
+void ClearToTransparent(GpBitmap* surface, GpGraphics* graphics, const RectF& area) {
+  if (ClearWholePixels(surface, area)) return;
+  gdip::GdipSetClipRect(graphics, area.X, area.Y, area.Width, area.Height, Gdiplus::CombineModeReplace);
+  gdip::GdipGraphicsClear(graphics, 0);
+  gdip::GdipResetClip(graphics);
+}
 
 bool OnWindowThread(HWND window) {
   return !window || !IsWindow(window) || GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
@@ -112,6 +150,7 @@ Element* Element::CreateIn(HWND hostWindow, class HostWindow* host, Element* par
 }
 
 void Element::MakeSurface() {
+  m_premultiplied.Invalidate();
   m_surfaceGraphics.reset();
   m_surface.reset();
   const int width = static_cast<int>(m_bounds.Width);
@@ -150,6 +189,7 @@ void Element::ReleaseEverything() {
   m_tag.clear();
   m_surfaceGraphics.reset();
   m_surface.reset();
+  m_premultiplied.Release();
   m_snapshot.reset();
   m_handlers.clear();
   m_hostWindow = nullptr;
@@ -424,12 +464,10 @@ bool Element::BeginPaint(Element* element, ElementPaint& paint, std::optional<Re
                                   element->m_surface.get(), Out(element->m_snapshot));
       }
     }
-    if (paint.graphics) {
-      gdip::GdipSetClipRect(paint.graphics, area.X, area.Y, area.Width, area.Height, Gdiplus::CombineModeReplace);
-      gdip::GdipGraphicsClear(paint.graphics, 0);
-      gdip::GdipResetClip(paint.graphics);
-    }
+    if (paint.graphics) ClearToTransparent(element->m_surface.get(), paint.graphics, area);
   }
+  // The painter draws on the surface from here on.
+  element->m_premultiplied.Invalidate();
   element->OnBeginPaint(paint);
   return true;
 }

@@ -30,6 +30,7 @@
 #include "ui/core/ElementMessages.h"
 #include "ui/core/Forward.h"
 #include "ui/core/GdiPlus.h"
+#include "ui/core/PremultipliedCopy.h"
 
 // An application handler bound to a message code. `receiver` is the element's
 // parent when it has one (so a composite control receives its children's
@@ -198,8 +199,17 @@ class Element {
                          bool commit = true);
   static void EndPaint(Element* element, ElementPaint& paint);
 
-  GpBitmap* SurfaceBitmap() const { return m_surface.get(); }
-  GpGraphics* SurfaceGraphics() const { return m_surfaceGraphics.get(); }
+  // The surface and its graphics. Whoever takes them may draw on the
+  // surface, so composition makes its premultiplied copy again afterwards;
+  // draw on the surface only inside a paint cycle or through these.
+  GpBitmap* SurfaceBitmap() const {
+    m_premultiplied.Invalidate();
+    return m_surface.get();
+  }
+  GpGraphics* SurfaceGraphics() const {
+    m_premultiplied.Invalidate();
+    return m_surfaceGraphics.get();
+  }
 
   // The class's message handler: kNotHandled leaves the message to the
   // default handling. Runs on the UI thread (and for WM_DESTROY on the thread
@@ -223,6 +233,12 @@ class Element {
   Element* CreateIn(HWND hostWindow, class HostWindow* host, Element* parent, const RectF& rect, int kind,
                     const ElementOptions& options);
   void MakeSurface();
+  // The surface premultiplied at `opacity` (1..255), ready for GdiAlphaBlend
+  // (see PremultipliedCopy); null when composition must draw the surface
+  // with GDI+ instead.
+  HDC PremultipliedSurface(int width, int height, int opacity) {
+    return m_premultiplied.Get(m_surface.get(), width, height, opacity);
+  }
   void ShiftDescendants(int dx, int dy);
   void AppendTo(Element*& first, Element*& last);
   void ReleaseEverything();
@@ -258,4 +274,7 @@ class Element {
   RectF m_previousBounds;
   int m_transitionFrames = 0;
   int m_transitionEffect = 0;
+  // Composition's copy of the surface; stale whenever the surface may have
+  // changed (a paint cycle, a new surface, the surface handed out).
+  mutable PremultipliedCopy m_premultiplied;
 };

@@ -133,6 +133,7 @@ void HostWindow::OnDestroy() {
     element = next;
   }
   m_elementClipRegion.reset();
+  m_elementClipGdi.reset();
   m_backgroundImage.reset();
   if (m_tooltipWindow) {
     SendMessageA(m_tooltipWindow, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&m_toolInfo));

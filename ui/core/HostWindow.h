@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/core/BlendClip.h"
 #include "ui/core/Element.h"
 #include "ui/core/FrameFlags.h"
 #include "ui/core/GdiHandles.h"
@@ -191,9 +192,19 @@ class HostWindow {
   HostWindow* SkinLender() const;
   // One element's picture into the back buffer: its surface at its opacity
   // (halved when disabled, unless it draws its own disabled look), or, when
-  // `transitions` and it is in one, the current transition frame. `clip` is
-  // the clip's bounds at the time.
-  void DrawElement(Element* element, GpGraphics* graphics, const RectF& clip, bool transitions);
+  // `transitions` and it is in one, the current transition frame.
+  void DrawElement(Element* element, GpGraphics* graphics, bool transitions);
+  // The surface at `opacity` blended from the element's premultiplied copy,
+  // the pixels GDI+ would draw; false when that cannot be done (a rectangle
+  // off whole pixels, no copy), and GDI+ has to draw it.
+  bool BlendElement(Element* element, GpGraphics* graphics, int opacity);
+  // Before GDI+ (or GDI without the blend clip) draws on the back buffer.
+  void LeaveDcToGdiPlus();
+  // The blend clip follows the graphics' clip set to the element clip region.
+  void FollowElementClip();
+  // The element's children, clipped to its rectangle.
+  void ComposeChildren(Element* element, GpGraphics* graphics, const std::function<void()>& compose);
+  // `clip` is the clip's bounds at the time.
   void DrawTransitionFrame(Element* element, GpGraphics* graphics, const RectF& clip);
   // The window region of an ordinary window (none for kFrameStylePictureOnly).
   void ShapeWindow();
@@ -250,6 +261,7 @@ class HostWindow {
   int m_width = 0;
   int m_height = 0;
   GdipRegionPtr m_elementClipRegion;
+  RegionPtr m_elementClipGdi;  // GDI+'s own GDI region of m_elementClipRegion
   Element* m_keyboardFocus = nullptr;
   bool m_blurBehind = false;
   int m_spareOption = 1;
@@ -269,4 +281,5 @@ class HostWindow {
   ResizeCallback m_onResize;
   PresentationObserver m_presentationObserver;
   bool m_closeAnimationRunning = false;  // painting
+  BlendClip m_blendClip;                 // while composing
 };

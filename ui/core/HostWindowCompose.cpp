@@ -9,7 +9,14 @@
 // The skin (HostWindowSkin.cpp) is rendered once per size or background
 // change into the background surface; composing a rectangle copies it back
 // from there and blends the retained surfaces of the elements over it, so no
-// element is ever asked to repaint for composition. The show and close
+// element is ever asked to repaint for composition.
+//
+// An element's surface is blended with one GdiAlphaBlend of its
+// premultiplied copy (Element::PremultipliedSurface), clipped by the back
+// buffer's GDI+ clip selected into the DC as a GDI region (BlendClip): the
+// pixels GDI+ gives when it draws the surface, without GDI+ converting every
+// pixel again at every composition. GDI+ still draws what the copy cannot
+// stand for: rectangles off whole pixels and transition frames. The show and close
 // animations are in HostWindowAnimation.cpp.
 
 #include "ui/core/HostWindow.h"
@@ -17,6 +24,7 @@
 #include <dwmapi.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -58,56 +66,98 @@ void HostWindow::Repaint(const RectF& rect, int mode) {
 void HostWindow::ComposeRect(const RectF& rect, bool present) {
   if (m_paintingSuspended) return;
   GpGraphics* graphics = m_backBuffer.GraphicsContext();
-  if (m_elementClipRegion) Canvas::SetClipRegion(graphics, m_elementClipRegion.get(), Gdiplus::CombineModeReplace);
+  HDC dc = m_backBuffer.Dc();
+  if (m_elementClipRegion) {
+    Canvas::SetClipRegion(graphics, m_elementClipRegion.get(), Gdiplus::CombineModeReplace);
+    FollowElementClip();
+  }
   Canvas::SetClipRect(graphics, rect, Gdiplus::CombineModeIntersect);
+  m_blendClip.Intersect(dc, rect);
   const PixelRect area = Truncated(rect);
-  BitBlt(m_backBuffer.Dc(), area.x, area.y, area.width, area.height, m_background.Dc(), area.x, area.y, SRCCOPY);
+  BitBlt(dc, area.x, area.y, area.width, area.height, m_background.Dc(), area.x, area.y, SRCCOPY);
   ComposeTree(m_firstChild, rect, graphics);
   Canvas::ResetClip(graphics);
   FlushGraphics(graphics);
   if (present) PresentRect(rect);
 }
 
+void HostWindow::FollowElementClip() {
+  if (m_elementClipRegion && m_elementClipGdi)
+    m_blendClip.Replace(m_backBuffer.Dc(), m_elementClipGdi.get());
+  else
+    m_blendClip.Forget(m_backBuffer.Dc());  // GDI+ is asked at the first blend
+}
+
 void HostWindow::ComposeTree(Element* first, const RectF& dirty, GpGraphics* graphics) {
   for (Element* element = first; element; element = element->NextSibling()) {
     if (!element->Visible() || !Overlaps(element->Bounds(), dirty)) continue;
-    const RectF clip = Canvas::VisibleClipBounds(graphics);
-    DrawElement(element, graphics, clip, true);
-    if (!element->FirstChild()) continue;
-    const SavedClip saved(graphics, clip);
-    Canvas::SetClipRect(graphics, element->Bounds(), Gdiplus::CombineModeIntersect);
-    ComposeTree(element->FirstChild(), dirty, graphics);
+    DrawElement(element, graphics, true);
+    if (element->FirstChild())
+      ComposeChildren(element, graphics, [&] { ComposeTree(element->FirstChild(), dirty, graphics); });
   }
+  m_blendClip.Forget(m_backBuffer.Dc());  // nothing else draws through it
 }
 
 void HostWindow::ComposeAll(Element* first, GpGraphics* graphics, bool refresh) {
   for (Element* element = first; element; element = element->NextSibling()) {
     if (!element->Visible()) continue;
     if (refresh) Element::Dispatch(element, ELM_REFRESH, 0, 0);
-    const RectF clip = Canvas::VisibleClipBounds(graphics);
-    DrawElement(element, graphics, clip, false);
-    if (!element->FirstChild()) continue;
-    const SavedClip saved(graphics, clip);
-    Canvas::SetClipRect(graphics, element->Bounds(), Gdiplus::CombineModeIntersect);
-    ComposeAll(element->FirstChild(), graphics, refresh);
+    DrawElement(element, graphics, false);
+    if (element->FirstChild())
+      ComposeChildren(element, graphics, [&] { ComposeAll(element->FirstChild(), graphics, refresh); });
   }
+  m_blendClip.Forget(m_backBuffer.Dc());
 }
 
-void HostWindow::DrawElement(Element* element, GpGraphics* graphics, const RectF& clip, bool transitions) {
-  GpBitmap* surface = element->SurfaceBitmap();
+void HostWindow::ComposeChildren(Element* element, GpGraphics* graphics, const std::function<void()>& compose) {
+  HDC dc = m_backBuffer.Dc();
+  const SavedClip saved(graphics);
+  BlendClip::Saved savedBlendClip = m_blendClip.Save();
+  Canvas::SetClipRect(graphics, element->Bounds(), Gdiplus::CombineModeIntersect);
+  m_blendClip.Intersect(dc, element->Bounds());
+  compose();
+  m_blendClip.Restore(dc, std::move(savedBlendClip));
+}
+
+void HostWindow::DrawElement(Element* element, GpGraphics* graphics, bool transitions) {
+  GpBitmap* surface = element->m_surface.get();
   if (!surface) return;  // an element of no width or height has no picture
+  int opacity = element->Opacity();
   if (element->Disabled()) {
     // A control that draws its own disabled look says so; the others fade.
     const bool ownLook = Element::Dispatch(element, ELM_QUERYDISABLEDLOOK, 0, 1) != kNotHandled;
-    const int opacity = ownLook ? element->Opacity() : static_cast<int>(element->Opacity() * 0.5);
-    Canvas::DrawImageWithOpacity(graphics, surface, element->Bounds(), opacity);
+    if (!ownLook) opacity = static_cast<int>(opacity * 0.5);
+  } else if (transitions && element->InTransition()) {
+    LeaveDcToGdiPlus();
+    DrawTransitionFrame(element, graphics, Canvas::VisibleClipBounds(graphics));
     return;
   }
-  if (transitions && element->InTransition()) {
-    DrawTransitionFrame(element, graphics, clip);
-    return;
-  }
-  Canvas::DrawImageWithOpacity(graphics, surface, element->Bounds(), element->Opacity());
+  if (BlendElement(element, graphics, opacity)) return;
+  LeaveDcToGdiPlus();
+  Canvas::DrawImageWithOpacity(graphics, surface, element->Bounds(), opacity);
+  FlushGraphics(graphics);  // before the next blend reads or writes the same pixels
+}
+
+void HostWindow::LeaveDcToGdiPlus() {
+  m_blendClip.Deselect(m_backBuffer.Dc());
+  GdiFlush();  // the blends are in the DIB before GDI+ touches its pixels
+}
+
+bool HostWindow::BlendElement(Element* element, GpGraphics* graphics, int opacity) {
+  // GDI+ places a surface on whole pixels without resampling only when its
+  // rectangle lies on them; elsewhere it is left to GDI+.
+  const RectF bounds = element->Bounds();
+  auto whole = [](float value) { return std::trunc(value) == value; };
+  if (!whole(bounds.X) || !whole(bounds.Y) || !whole(bounds.Width) || !whole(bounds.Height)) return false;
+  opacity = std::clamp(opacity, 0, 255);
+  if (opacity == 0) return true;  // a fully transparent picture leaves every pixel as it is
+  const PixelRect area = Truncated(bounds);
+  HDC copy = element->PremultipliedSurface(area.width, area.height, opacity);
+  if (!copy) return false;
+  HDC dc = m_backBuffer.Dc();
+  m_blendClip.Select(graphics, dc);
+  Blend(dc, area, copy, PixelRect{0, 0, area.width, area.height}, 255);
+  return true;
 }
 
 void HostWindow::DrawTransitionFrame(Element* element, GpGraphics* graphics, const RectF& clip) {

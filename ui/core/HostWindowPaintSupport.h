@@ -82,13 +82,16 @@ inline void UpdateLayered(HWND window, HDC source, int width, int height) {
 // Saves a graphics' clip as a region and puts it back when it goes out of
 // scope. The region, not its bounds, is kept: under the frame's rounded
 // element clip, the bounds would let later drawing into the window's
-// corners. When no region can be made, `bounds` (the clip's bounds at the
-// time) is put back instead.
+// corners. When no region can be made, the clip's bounds at the time are
+// put back instead.
 class SavedClip {
  public:
-  SavedClip(GpGraphics* graphics, const RectF& bounds) : m_graphics(graphics), m_bounds(bounds) {
+  explicit SavedClip(GpGraphics* graphics) : m_graphics(graphics) {
     gdip::GdipCreateRegion(Out(m_region));
-    if (m_region) gdip::GdipGetClip(graphics, m_region.get());
+    if (!m_region || gdip::GdipGetClip(graphics, m_region.get()) != Gdiplus::Ok) {
+      m_region.reset();
+      m_bounds = Canvas::VisibleClipBounds(graphics);
+    }
   }
   SavedClip(const SavedClip&) = delete;
   SavedClip& operator=(const SavedClip&) = delete;

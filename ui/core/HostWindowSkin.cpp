@@ -283,9 +283,11 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
 
   if (m_frameStyle != kFrameStylePictureOnly) {
     m_elementClipRegion = InsetRegion(width, height, 7, m_frameStyle == kFrameStyleSquare ? 0 : 3);
+    m_elementClipGdi.reset(m_elementClipRegion ? BlendClip::FromGdiPlus(m_elementClipRegion.get()) : nullptr);
     Canvas::SetClipRegion(graphics, m_elementClipRegion.get(), Gdiplus::CombineModeReplace);
   } else {
     m_elementClipRegion.reset();
+    m_elementClipGdi.reset();
   }
 
   // The queue reads the back buffer's graphics at each composition, so one

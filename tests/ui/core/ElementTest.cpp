@@ -262,6 +262,60 @@ TEST_F(ElementTest, ACommittedPaintRepaintsThroughTheHostAndAnUncommittedOneDoes
   EXPECT_FALSE(Element::BeginPaint(&loose, none)) << "no host: nothing to commit";
 }
 
+// A committed paint cycle starts from transparent black inside its rectangle,
+// the pixels GDI+ clears there, and leaves the rest of the surface as it
+// was.
+TEST_F(ElementTest, ACommittedPaintClearsExactlyItsRectangle) {
+  constexpr ARGB kPainted = 0xC0336699;
+  struct Row {
+    RectF area;
+    int cleared;  // pixels of the 20 x 16 surface that end transparent; -1: as GDI+ does it
+  };
+  const Row rows[] = {
+      {RectF(0, 0, 20, 16), 320},     // the whole surface
+      {RectF(3, 2, 5, 4), 20},        // inside
+      {RectF(15, 10, 10, 10), 30},    // over the right and bottom edges
+      {RectF(-4, -3, 6, 5), 4},       // over the left and top edges
+      {RectF(30, 30, 5, 5), 0},       // outside
+      {RectF(2.5f, 3.5f, 4, 4), -1},  // at half pixels
+      {RectF(1, 1, 0, 5), 0},         // no width
+  };
+  for (const Row& row : rows) {
+    RecordingElement element;
+    element.paintColour = kPainted;
+    ASSERT_NE(element.Create(window, RectF(0, 0, 20, 16), kKindLabel), nullptr);
+    ElementPaint paint;
+    ASSERT_TRUE(Element::BeginPaint(&element, paint, row.area));
+    Element::EndPaint(&element, paint);
+
+    GdipBitmapPtr reference;
+    gdip::GdipCreateBitmapFromScan0(20, 16, 0, PixelFormat32bppARGB, nullptr, Out(reference));
+    GdipGraphicsPtr graphics;
+    gdip::GdipGetImageGraphicsContext(reference.get(), Out(graphics));
+    gdip::GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
+    gdip::GdipGraphicsClear(graphics.get(), kPainted);
+    gdip::GdipSetClipRect(graphics.get(), row.area.X, row.area.Y, row.area.Width, row.area.Height,
+                          Gdiplus::CombineModeReplace);
+    gdip::GdipGraphicsClear(graphics.get(), 0);
+    int cleared = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 20; ++x) {
+        const ARGB pixel = ui_test::SurfacePixel(element, x, y);
+        EXPECT_EQ(pixel, ui_test::BitmapPixel(reference.get(), x, y))
+            << "area " << row.area.X << "," << row.area.Y << " at " << x << "," << y;
+        cleared += pixel == 0;
+        if (row.cleared >= 0 && pixel != 0) {
+          EXPECT_EQ(pixel, kPainted) << x << "," << y;
+        }
+      }
+    }
+    if (row.cleared >= 0) {
+      EXPECT_EQ(cleared, row.cleared) << "area " << row.area.X << "," << row.area.Y;
+    }
+    element.Destroy();
+  }
+}
+
 TEST_F(ElementTest, ATransitionShowsEachFrameThenEnds) {
   RecordingElement element;
   element.paintColour = 0xFF0000FF;

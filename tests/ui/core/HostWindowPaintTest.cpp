@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "ui/controls/label/Label.h"
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/ImageResources.h"
 #include "ui/core/Toolkit.h"
@@ -262,6 +263,249 @@ TEST_F(HostWindowPaintTest, ADisabledElementIsDrawnAtHalfOpacityUnlessItDrawsIts
     EXPECT_EQ(element->disabledLookQueries > 0, row.disabled);
     element->Destroy();
     PumpMessages();
+  }
+}
+
+// ---- composition gives GDI+'s pixels ------------------------------------------------
+
+// Paints every pixel of its surface itself: alphas and colours in many
+// combinations (each element its own, by `seed`).
+class PatternElement : public Element {
+ public:
+  explicit PatternElement(int seed) : seed(seed) {}
+
+  int HandleMessage(UINT message, WPARAM, LPARAM) override {
+    if (message == WM_PAINT) Paint();
+    if (message == ELM_QUERYDISABLEDLOOK) return disabledLookAnswer;
+    return kNotHandled;
+  }
+
+  void Paint() {
+    ElementPaint paint;
+    if (!BeginPaint(this, paint)) return;
+    GpBitmap* surface = SurfaceBitmap();
+    UINT width = 0, height = 0;
+    gdip::GdipGetImageWidth(surface, &width);
+    gdip::GdipGetImageHeight(surface, &height);
+    Gdiplus::Rect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
+    Gdiplus::BitmapData data{};
+    if (gdip::GdipBitmapLockBits(surface, &all, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB, &data) ==
+        Gdiplus::Ok) {
+      for (UINT y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + static_cast<INT_PTR>(y) * data.Stride);
+        for (UINT x = 0; x < width; ++x) row[x] = PatternPixel(static_cast<int>(x), static_cast<int>(y));
+      }
+      gdip::GdipBitmapUnlockBits(surface, &data);
+    }
+    EndPaint(this, paint);
+  }
+
+  // Alpha runs through all 256 values along each row; the colours vary
+  // across rows and between elements.
+  ARGB PatternPixel(int x, int y) const {
+    const auto alpha = static_cast<ARGB>((x + 37 * y + seed) & 0xFF);
+    const auto red = static_cast<ARGB>((x * 7 + y * 3 + seed * 11) & 0xFF);
+    const auto green = static_cast<ARGB>((255 - x * 5 + y * 13) & 0xFF);
+    const auto blue = static_cast<ARGB>((x ^ (y * 3) ^ seed) & 0xFF);
+    return alpha << 24 | red << 16 | green << 8 | blue;
+  }
+
+  int seed;
+  int disabledLookAnswer = kNotHandled;
+};
+
+// The back buffer's picture (32-bit pixels, bottom-up rows) with its own
+// GDI+ graphics, drawn into the way composition drew before its element
+// blends bypassed GDI+.
+class ReferencePicture {
+ public:
+  explicit ReferencePicture(const Surface& from) {
+    m_surface.Create(from.Width(), from.Height(), Surface::Graphics::Yes);
+    CopyFrom(from);
+  }
+  void CopyFrom(const Surface& from) {
+    GdiFlush();
+    BitBlt(m_surface.Dc(), 0, 0, from.Width(), from.Height(), from.Dc(), 0, 0, SRCCOPY);
+  }
+  // A rectangle of `from`, as composition restores the skin.
+  void CopyArea(const Surface& from, const RECT& area) {
+    GdiFlush();
+    BitBlt(m_surface.Dc(), area.left, area.top, area.right - area.left, area.bottom - area.top, from.Dc(),
+           area.left, area.top, SRCCOPY);
+  }
+  GpGraphics* Graphics() const { return m_surface.GraphicsContext(); }
+  const Surface& Pixels() const { return m_surface; }
+
+ private:
+  Surface m_surface;
+};
+
+constexpr float kOverlapTolerance = 1e-7f;
+
+bool OverlapsDirty(const RectF& element, const RectF& dirty) {
+  return dirty.X + dirty.Width - element.X > kOverlapTolerance &&
+         element.X + element.Width - dirty.X > kOverlapTolerance &&
+         dirty.Y + dirty.Height - element.Y > kOverlapTolerance &&
+         element.Y + element.Height - dirty.Y > kOverlapTolerance;
+}
+
+// Every visible element over `dirty` drawn with GDI+ at its opacity (halved
+// when disabled without a look of its own), children inside their parent.
+void DrawWithGdiPlus(Element* first, const RectF& dirty, GpGraphics* graphics) {
+  for (Element* element = first; element; element = element->NextSibling()) {
+    if (!element->Visible() || !OverlapsDirty(element->Bounds(), dirty)) continue;
+    int opacity = element->Opacity();
+    if (element->Disabled() && Element::Dispatch(element, ELM_QUERYDISABLEDLOOK, 0, 1) == kNotHandled)
+      opacity = static_cast<int>(opacity * 0.5);
+    if (element->SurfaceBitmap())
+      Canvas::DrawImageWithOpacity(graphics, element->SurfaceBitmap(), element->Bounds(), opacity);
+    if (!element->FirstChild()) continue;
+    GdipRegionPtr saved;
+    gdip::GdipCreateRegion(Out(saved));
+    gdip::GdipGetClip(graphics, saved.get());
+    Canvas::SetClipRect(graphics, element->Bounds(), Gdiplus::CombineModeIntersect);
+    DrawWithGdiPlus(element->FirstChild(), dirty, graphics);
+    Canvas::SetClipRegion(graphics, saved.get(), Gdiplus::CombineModeReplace);
+  }
+}
+
+// Composition blends each element's retained picture into the back buffer
+// without GDI+ where it can. The result must be the very pixels GDI+ gives
+// when it draws the surfaces itself, through the frame's rounded clip and the
+// parents' rectangles: at every opacity (0, 1, odd ones, beyond the range),
+// disabled, at half-pixel positions, over the window's edges, for whole and
+// partial (also fractional) dirty rectangles, and again once the pictures
+// are retained.
+TEST_F(HostWindowPaintTest, ComposedPixelsAreThoseOfGdiPlusDrawingTheSurfaces) {
+  Open();
+  std::vector<std::unique_ptr<Element>> scene;
+  auto add = [&](const RectF& rect, int seed, int opacity, Element* parent = nullptr) {
+    auto element = std::make_unique<PatternElement>(seed);
+    if (parent)
+      element->Create(parent, rect, kKindPicture);
+    else
+      element->Create(window, rect, kKindPicture);
+    element->Opacity(opacity);
+    scene.push_back(std::move(element));
+    return static_cast<PatternElement*>(scene.back().get());
+  };
+  add(RectF(2, 2, 160, 120), 1, 255);                            // over the rounded top-left corner
+  PatternElement* parent = add(RectF(150, 60, 120, 90), 2, 128);
+  add(RectF(140, 120, 60, 50), 3, 200, parent);                  // partly outside its parent
+  PatternElement* disabled = add(RectF(200, 80, 30, 30), 4, 255, parent);
+  PatternElement* ownLook = add(RectF(230, 70, 30, 30), 5, 77);
+  add(RectF(300.5f, 100.25f, 50, 40), 6, 255);                   // at half pixels
+  add(RectF(320, 160, 40, 40), 7, 0);
+  add(RectF(330, 170, 40, 40), 8, 1);
+  add(RectF(340, 180, 40, 40), 9, 300);                          // beyond 255
+  add(RectF(350, 190, 40, 40), 10, -5);                          // below 0
+  add(RectF(400, 280, 80, 80), 11, 255);                         // over the right and bottom edges
+  add(RectF(-20, 200, 60, 40), 12, 180);                         // over the left edge
+  add(RectF(60, 140, 90, 60.5f), 13, 255);                       // a height with a fraction
+  Label label;
+  LabelOptions glow;
+  glow.textEffect = Canvas::kTextGlow;
+  glow.backgroundMode = Gdiplus::LinearGradientModeVertical;
+  glow.backgroundStartColor = 0x60FFFFFF;
+  glow.backgroundEndColor = 0xC02060C0;
+  label.Create(window, RectF(20, 250, 250, 40), "柔光 glow 文字 text", glow);
+  disabled->Disabled(true);
+  ownLook->Disabled(true);
+  ownLook->disabledLookAnswer = 0;
+  PumpMessages();
+
+  const RectF dirtyRects[] = {Whole(), RectF(100.5f, 50.5f, 200, 150), RectF(0, 0, 60, 60),
+                              RectF(160, 70, 30, 30), RectF(300, 150, 138, 178)};
+  const RegionPtr frameClip(CreateRoundRectRgn(7, 7, 438 - 7 + 1, 328 - 7 + 1, 3, 3));
+  GdipRegionPtr elementClip;
+  gdip::GdipCreateRegionHrgn(frameClip.get(), Out(elementClip));
+  const Surface& back = host->BackBuffer();
+  // What composing `dirty` must give, from the back buffer as it was before
+  // (`prior`) and the skin under the rectangle.
+  auto drawnByGdiPlus = [&](const Surface& prior, const Surface& skin, const RectF& dirty) {
+    auto expected = std::make_unique<ReferencePicture>(prior);
+    const RECT area{static_cast<LONG>(dirty.X), static_cast<LONG>(dirty.Y),
+                    static_cast<LONG>(dirty.X) + static_cast<LONG>(dirty.Width),
+                    static_cast<LONG>(dirty.Y) + static_cast<LONG>(dirty.Height)};
+    expected->CopyArea(skin, area);
+    GpGraphics* graphics = expected->Graphics();
+    Canvas::SetClipRegion(graphics, elementClip.get(), Gdiplus::CombineModeReplace);
+    Canvas::SetClipRect(graphics, dirty, Gdiplus::CombineModeIntersect);
+    DrawWithGdiPlus(host->FirstElement(), dirty, graphics);
+    Canvas::ResetClip(graphics);
+    gdip::GdipFlush(graphics, Gdiplus::FlushIntentionSync);
+    return expected;
+  };
+  auto countDifferences = [&](const Surface& want, const RectF& dirty, const char* when) {
+    int differences = 0;
+    for (int y = 0; y < back.Height(); ++y) {
+      for (int x = 0; x < back.Width(); ++x) {
+        if (back.PixelAt(x, y) == want.PixelAt(x, y)) continue;
+        if (++differences <= 5) {
+          ADD_FAILURE() << when << ", dirty " << dirty.X << "," << dirty.Y << " " << dirty.Width << "x"
+                        << dirty.Height << " at " << x << "," << y << std::hex << ": GDI+ " << want.PixelAt(x, y)
+                        << ", composed " << back.PixelAt(x, y);
+        }
+      }
+    }
+    return differences;
+  };
+  for (const RectF& dirty : dirtyRects) {
+    // The skin under the rectangle: composed with every element hidden.
+    for (Element* e = host->FirstElement(); e; e = e->NextSibling()) e->Visible(false);
+    PumpMessages();
+    host->ComposeRect(dirty, false);
+    const ReferencePicture skin(back);
+    for (Element* e = host->FirstElement(); e; e = e->NextSibling()) e->Visible(true);
+    PumpMessages();
+
+    // Twice: with the pictures made for this composition, then retained.
+    for (const char* when : {"made", "retained"}) {
+      const ReferencePicture prior(back);
+      host->ComposeRect(dirty, false);
+      const auto expected = drawnByGdiPlus(prior.Pixels(), skin.Pixels(), dirty);
+      EXPECT_EQ(countDifferences(expected->Pixels(), dirty, when), 0) << when << ", dirty " << dirty.X << ","
+                                                                        << dirty.Y;
+    }
+  }
+  label.Destroy();
+  for (auto& e : scene) e->Destroy();
+}
+
+// Whatever draws on a surface, inside a paint cycle or through the surface's
+// graphics or bitmap, is what the next composition shows.
+TEST_F(HostWindowPaintTest, CompositionShowsTheSurfaceAsItIsNow) {
+  Open();
+  SolidElement* element = Add(RectF(100, 100, 40, 40), kRed);
+  host->ComposeRect(Whole(), false);
+  ASSERT_EQ(Rgb(Pixel(120, 120)), Rgb(kRed));
+  struct Row {
+    const char* how;
+    std::function<void()> draw;
+    ARGB colour;
+  };
+  const Row rows[] = {
+      {"a paint cycle without commit",
+       [&] {
+         ElementPaint paint;
+         ASSERT_TRUE(Element::BeginPaint(element, paint, std::nullopt, false));
+         gdip::GdipGraphicsClear(paint.graphics, kBlue);
+         Element::EndPaint(element, paint);
+       },
+       kBlue},
+      {"the surface graphics", [&] { gdip::GdipGraphicsClear(element->SurfaceGraphics(), kGreen); }, kGreen},
+      {"the surface bitmap",
+       [&] {
+         GdipGraphicsPtr graphics;
+         gdip::GdipGetImageGraphicsContext(element->SurfaceBitmap(), Out(graphics));
+         gdip::GdipGraphicsClear(graphics.get(), kRed);
+       },
+       kRed},
+  };
+  for (const Row& row : rows) {
+    row.draw();
+    host->ComposeRect(Whole(), false);
+    EXPECT_EQ(Rgb(Pixel(120, 120)), Rgb(row.colour)) << row.how;
   }
 }
 
