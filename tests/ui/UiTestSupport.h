@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,11 +79,77 @@ inline ARGB BitmapPixel(GpBitmap* bitmap, int x, int y) {
   return pixel;
 }
 inline ARGB SurfacePixel(const Element& element, int x, int y) { return BitmapPixel(element.SurfaceBitmap(), x, y); }
+// One pixel of a host's back buffer (0x00RRGGBB for an ordinary window,
+// premultiplied ARGB for a layered one).
+inline DWORD BackBufferPixel(const HostWindow& host, int x, int y) { return host.BackBuffer().PixelAt(x, y); }
 
 // ---- a recording element --------------------------------------------------------
 
-// Logs every message it receives and leaves it to the default handling,
-// except ELM_QUERYPRESS when told to take presses.
+inline std::string MessageName(UINT message, WPARAM wParam) {
+  switch (message) {
+    case WM_DESTROY: return "WM_DESTROY";
+    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
+    case WM_LBUTTONDOWN: return wParam == DOUBLE_CLICK_MARK ? "WM_LBUTTONDOWN(double)" : "WM_LBUTTONDOWN";
+    case WM_LBUTTONUP: return "WM_LBUTTONUP";
+    case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
+    case WM_RBUTTONUP: return "WM_RBUTTONUP";
+    case WM_KEYDOWN: return "WM_KEYDOWN";
+    case WM_SYSCHAR: return "WM_SYSCHAR";
+    case ELM_SETFOCUS: return "ELM_SETFOCUS";
+    case ELM_KILLFOCUS: return "ELM_KILLFOCUS";
+    case ELM_MOUSEENTER: return "ELM_MOUSEENTER";
+    case ELM_MOUSELEAVE: return "ELM_MOUSELEAVE";
+    case ELM_CLICK: return "ELM_CLICK";
+    case ELM_QUERYPRESS: return "ELM_QUERYPRESS";
+    default: return "message " + std::to_string(message);
+  }
+}
+
+// The events of one test, elements and host callbacks alike, as "who what"
+// ("A ELM_CLICK", "onClick A"), in the order they happened.
+struct EventLog {
+  struct Event {
+    std::string text;
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    int kind = 0;  // of callbacks: the element kind they were given
+  };
+  std::vector<Event> events;
+
+  // The events whose text is one of `wanted`, in order.
+  std::vector<std::string> Only(std::initializer_list<const char*> wanted) const {
+    std::vector<std::string> kept;
+    for (const Event& event : events)
+      for (const char* text : wanted)
+        if (event.text == text) kept.push_back(event.text);
+    return kept;
+  }
+  int Count(const std::string& text) const {
+    return static_cast<int>(
+        std::count_if(events.begin(), events.end(), [&](const Event& event) { return event.text == text; }));
+  }
+  const Event* Find(const std::string& text) const {
+    for (const Event& event : events)
+      if (event.text == text) return &event;
+    return nullptr;
+  }
+  // The first event with that text; a failure and an empty event when none.
+  Event First(const std::string& text) const {
+    if (const Event* event = Find(text)) return *event;
+    ADD_FAILURE() << "no event \"" << text << "\"";
+    return {"", ~0u, ~WPARAM{0}, ~LPARAM{0}, -1};
+  }
+};
+
+// Logs every message it receives (in `log`, and as "name MESSAGE" in a shared
+// EventLog when given one) and leaves it to the default handling, except:
+//   takesPress            answers ELM_QUERYPRESS, so it takes presses
+//   paintColour           paints itself in that colour on WM_PAINT
+//   drawTransitionsMyself answers ELM_DRAWTRANSITION (frames are recorded
+//                         in transitionFrames either way)
+//   oneShotTransitions    ends its transitions at ELM_TRANSITIONEND
+//   destroyOrder          where WM_DESTROY appends the element
 class RecordingElement : public Element {
  public:
   struct Entry {
@@ -89,28 +157,65 @@ class RecordingElement : public Element {
     WPARAM wParam;
     LPARAM lParam;
   };
+  RecordingElement() = default;
+  RecordingElement(EventLog& events, std::string name) : m_events(&events), m_name(std::move(name)) {}
+
   int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
     log.push_back({message, wParam, lParam});
+    if (m_events) m_events->events.push_back({m_name + " " + MessageName(message, wParam), message, wParam, lParam});
+    if (message == WM_DESTROY && destroyOrder) destroyOrder->push_back(this);
+    if (message == ELM_DRAWTRANSITION) {
+      transitionFrames.push_back(TransitionPosition());
+      return drawTransitionsMyself ? 1 : kNotHandled;
+    }
+    if (message == ELM_TRANSITIONEND && oneShotTransitions) TransitionFrames(0);
+    if (message == WM_PAINT && paintColour) PaintSolid();
     if (message == ELM_QUERYPRESS && takesPress) return 0;
     return kNotHandled;
+  }
+  void PaintSolid() {
+    ElementPaint paint;
+    if (!BeginPaint(this, paint)) return;
+    gdip::GdipGraphicsClear(paint.graphics, paintColour);
+    EndPaint(this, paint);
   }
   int Count(UINT message) const {
     return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Entry& e) { return e.message == message; }));
   }
+  const std::string& Name() const { return m_name; }
+
   std::vector<Entry> log;
   bool takesPress = false;
+  ARGB paintColour = 0;
+  bool drawTransitionsMyself = false;
+  bool oneShotTransitions = false;
+  std::vector<int> transitionFrames;
+  std::vector<Element*>* destroyOrder = nullptr;
+
+ private:
+  EventLog* m_events = nullptr;
+  std::string m_name;
 };
 
 // ---- the host-window fixture ------------------------------------------------------
 
+// How the fixture shows the window it opens.
+enum class HostShowing {
+  Hidden,      // never shown (element and surface tests)
+  Plain,       // ShowWindow(SW_SHOWNORMAL)
+  Foreground,  // shown and made the foreground window (input tests)
+  ByHost,      // HostWindow::Show(0), as the program shows its windows
+};
+
 struct HostOptions {
-  int x = 100;
-  int y = 100;
+  std::optional<int> x = 100;  // nullopt: centred on the work area
+  std::optional<int> y = 100;
   int width = 400;
   int height = 300;
   std::string caption;
   HostWindowOptions host = NoFrame();
-  bool show = true;  // shown and made the foreground window (input tests)
+  bool show = true;  // false: Hidden whatever `showing` says
+  HostShowing showing = HostShowing::Foreground;
 
   // No title bar: a test's elements are alone in the window.
   static HostWindowOptions NoFrame() {
@@ -126,7 +231,11 @@ class HostWindowFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { ToolkitStartup(); }
 
-  void SetUp() override { OpenHost(); }
+  // The window SetUp opens; a fixture overrides this for its own size or
+  // look.
+  virtual HostOptions InitialHost() const { return {}; }
+
+  void SetUp() override { OpenHost(InitialHost()); }
   void TearDown() override { CloseHost(); }
 
   // Closes any open window first; a test may reopen with other options.
@@ -142,11 +251,24 @@ class HostWindowFixture : public ::testing::Test {
     ASSERT_NE(window, nullptr);
     host = std::make_unique<HostWindow>();
     ASSERT_TRUE(host->Create(window, options.host));
-    if (options.show) {
-      ShowWindow(window, SW_SHOW);
-      SetForegroundWindow(window);
-    }
+    if (options.show) Show(options.showing);
     PumpMessages();
+  }
+  void Show(HostShowing showing) {
+    switch (showing) {
+      case HostShowing::Hidden:
+        break;
+      case HostShowing::Plain:
+        ShowWindow(window, SW_SHOWNORMAL);
+        break;
+      case HostShowing::Foreground:
+        ShowWindow(window, SW_SHOW);
+        SetForegroundWindow(window);
+        break;
+      case HostShowing::ByHost:
+        host->Show(0);
+        break;
+    }
   }
   // The host destroys its elements with the window; element objects owned by
   // the test go after it.

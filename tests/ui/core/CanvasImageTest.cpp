@@ -13,7 +13,7 @@
 namespace {
 
 using canvas_test::BoxWhere;
-using canvas_test::Near;
+using ui_test::Near;
 using canvas_test::PixelBox;
 using canvas_test::Setup;
 using canvas_test::TestSurface;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/ui/UiTestSupport.h"
 #include "ui/core/Canvas.h"
 
 namespace canvas_test {
@@ -60,11 +61,7 @@ class TestSurface {
   int Width() const { return m_width; }
   int Height() const { return m_height; }
 
-  ARGB At(int x, int y) const {
-    ARGB pixel = 0xDEADBEEF;
-    EXPECT_EQ(gdip::GdipBitmapGetPixel(m_bitmap.get(), x, y, &pixel), Gdiplus::Ok) << x << "," << y;
-    return pixel;
-  }
+  ARGB At(int x, int y) const { return ui_test::BitmapPixel(m_bitmap.get(), x, y); }
 
   std::vector<ARGB> Pixels() const {
     std::vector<ARGB> pixels;
@@ -107,15 +104,6 @@ inline PixelBox BoxWhere(const TestSurface& surface, const std::function<bool(AR
     }
   }
   return box;
-}
-
-// Every channel of two colours within `tolerance` of each other.
-inline bool Near(ARGB a, ARGB b, int tolerance) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    const int delta = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (delta > tolerance || delta < -tolerance) return false;
-  }
-  return true;
 }
 
 }  // namespace canvas_test

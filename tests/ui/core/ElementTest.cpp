@@ -17,58 +17,25 @@
 
 namespace {
 
-// Logs every message it receives; answers ELM_QUERYFOCUS / ELM_DRAWTRANSITION
-// only when told to.
-class RecordingElement : public Element {
- public:
-  struct Entry {
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-  };
-  int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    log.push_back({message, wParam, lParam});
-    if (message == WM_DESTROY && destroyOrder) destroyOrder->push_back(this);
-    if (message == ELM_DRAWTRANSITION) {
-      transitionFrames.push_back(TransitionPosition());
-      return drawTransitionsMyself ? 1 : kNotHandled;
-    }
-    if (message == ELM_TRANSITIONEND) TransitionFrames(0);  // transitions are one-shot
-    if (message == WM_PAINT && paintColour) PaintSolid();
-    return kNotHandled;
-  }
-  void PaintSolid() {
-    ElementPaint paint;
-    if (!BeginPaint(this, paint)) return;
-    gdip::GdipGraphicsClear(paint.graphics, paintColour);
-    EndPaint(this, paint);
-  }
-  int Count(UINT message) const {
-    return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const Entry& e) { return e.message == message; }));
-  }
-  std::vector<Entry> log;
-  std::vector<Element*>* destroyOrder = nullptr;
-  std::vector<int> transitionFrames;
-  bool drawTransitionsMyself = false;
-  ARGB paintColour = 0;
-};
-
 using ui_test::PumpMessages;
+using ui_test::RecordingElement;
 
-class ElementTest : public ::testing::Test {
+// A hidden 300 x 200 window without title bar; the host's messages are
+// recorded from the start of each test.
+class ElementTest : public ui_test::HostWindowFixture {
  protected:
-  static void SetUpTestSuite() { ToolkitStartup(); }
-
-  void SetUp() override {
-    ToolkitWindowOptions options;
+  ui_test::HostOptions InitialHost() const override {
+    ui_test::HostOptions options;
+    options.x = options.y = std::nullopt;
     options.width = 300;
     options.height = 200;
-    window = CreateToolkitWindow(options);
-    ASSERT_NE(window, nullptr);
-    HostWindowOptions hostOptions;
-    hostOptions.frameFlags = 0;  // no title bar: the tests' elements are alone
-    ASSERT_TRUE(host.Create(window, hostOptions));
-    host.SetMessageHook([this](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    options.show = false;
+    return options;
+  }
+
+  void SetUp() override {
+    HostWindowFixture::SetUp();
+    host->SetMessageHook([this](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
       hostMessages.push_back({message, wParam});
       return kNotHandled;
     });
@@ -76,9 +43,8 @@ class ElementTest : public ::testing::Test {
     hostMessages.clear();
   }
   void TearDown() override {
-    host.SetMessageHook(nullptr);
-    if (IsWindow(window)) DestroyWindow(window);
-    PumpMessages();
+    host->SetMessageHook(nullptr);
+    HostWindowFixture::TearDown();
   }
 
   int HostCount(UINT message) const {
@@ -86,8 +52,6 @@ class ElementTest : public ::testing::Test {
                                           [&](const auto& m) { return m.first == message; }));
   }
 
-  HWND window = nullptr;
-  HostWindow host;
   std::vector<std::pair<UINT, WPARAM>> hostMessages;
 };
 
@@ -103,7 +67,7 @@ TEST_F(ElementTest, CreateSendsCreateAndPaintAndLinksTheElement) {
   gdip::GdipGetImageHeight(element.SurfaceBitmap(), &height);
   EXPECT_EQ(width, 30u);  // truncated
   EXPECT_EQ(height, 40u);
-  EXPECT_EQ(host.FirstElement(), &element);
+  EXPECT_EQ(host->FirstElement(), &element);
   EXPECT_EQ(element.Create(window, RectF(0, 0, 5, 5), kKindLabel), &element) << "a second Create changes nothing";
   EXPECT_FLOAT_EQ(element.Bounds().X, 10);
 
@@ -229,10 +193,10 @@ TEST_F(ElementTest, DisablingTheFocusedElementClearsTheFocusAndPostsLeaveAndKill
   RecordingElement element;
   element.Create(window, RectF(0, 0, 10, 10), kKindLabel);
   SendMessageW(window, HWM_SETFOCUS, 0, reinterpret_cast<LPARAM>(&element));
-  ASSERT_EQ(host.Focus(), &element);
+  ASSERT_EQ(host->Focus(), &element);
   element.log.clear();
   element.Disabled(true);
-  EXPECT_EQ(host.Focus(), nullptr);
+  EXPECT_EQ(host->Focus(), nullptr);
   EXPECT_EQ(element.Count(ELM_KILLFOCUS), 0) << "posted, not sent";
   PumpMessages();
   EXPECT_EQ(element.Count(ELM_KILLFOCUS), 1);
@@ -252,7 +216,7 @@ TEST_F(ElementTest, DestroyingAParentDestroysChildrenFirst) {
   EXPECT_EQ(order, (std::vector<Element*>{&nested, &first, &second, &parent}));
   EXPECT_FALSE(parent.IsCreated());
   EXPECT_FALSE(first.IsCreated());
-  EXPECT_EQ(host.FirstElement(), nullptr);
+  EXPECT_EQ(host->FirstElement(), nullptr);
   // The object can be created again.
   EXPECT_EQ(parent.Create(window, RectF(0, 0, 5, 5), kKindLabel), &parent);
 }
@@ -263,19 +227,19 @@ TEST_F(ElementTest, ZOrderAndSetParentKeepTheListsConsistent) {
   b.Create(window, RectF(0, 0, 5, 5), kKindLabel);
   c.Create(window, RectF(0, 0, 5, 5), kKindLabel);
   a.ZOrder();  // to the end: b c a
-  EXPECT_EQ(host.FirstElement(), &b);
-  EXPECT_EQ(host.LastElement(), &a);
+  EXPECT_EQ(host->FirstElement(), &b);
+  EXPECT_EQ(host->LastElement(), &a);
   a.ZOrder(2);  // to the front: a b c
-  EXPECT_EQ(host.FirstElement(), &a);
+  EXPECT_EQ(host->FirstElement(), &a);
   EXPECT_EQ(a.NextSibling(), &b);
   EXPECT_EQ(b.PrevSibling(), &a);
   c.SetParent(&a);  // a b, with c under a
-  EXPECT_EQ(host.LastElement(), &b);
+  EXPECT_EQ(host->LastElement(), &b);
   EXPECT_EQ(b.NextSibling(), nullptr);
   EXPECT_EQ(a.FirstChild(), &c);
   EXPECT_EQ(c.Parent(), &a);
   c.SetParent(nullptr);  // back to the top level, last
-  EXPECT_EQ(host.LastElement(), &c);
+  EXPECT_EQ(host->LastElement(), &c);
   EXPECT_EQ(a.FirstChild(), nullptr);
 }
 
@@ -290,9 +254,7 @@ TEST_F(ElementTest, ACommittedPaintRepaintsThroughTheHostAndAnUncommittedOneDoes
   gdip::GdipGraphicsClear(paint.graphics, 0xFFFF0000);
   Element::EndPaint(&element, paint);
   EXPECT_EQ(HostCount(HWM_REPAINT), 0);
-  ARGB pixel = 0;
-  gdip::GdipBitmapGetPixel(element.SurfaceBitmap(), 5, 5, &pixel);
-  EXPECT_EQ(pixel, 0xFFFF0000u) << "the surface changed anyway";
+  EXPECT_EQ(ui_test::SurfacePixel(element, 5, 5), 0xFFFF0000u) << "the surface changed anyway";
   element.PaintSolid();
   EXPECT_EQ(HostCount(HWM_REPAINT), 1);
   RecordingElement loose;
@@ -303,6 +265,7 @@ TEST_F(ElementTest, ACommittedPaintRepaintsThroughTheHostAndAnUncommittedOneDoes
 TEST_F(ElementTest, ATransitionShowsEachFrameThenEnds) {
   RecordingElement element;
   element.paintColour = 0xFF0000FF;
+  element.oneShotTransitions = true;
   element.drawTransitionsMyself = true;
   element.Create(window, RectF(0, 0, 20, 20), kKindLabel);
   element.TransitionFrames(3);
@@ -324,6 +287,7 @@ TEST_F(ElementTest, ATransitionShowsEachFrameThenEnds) {
 TEST_F(ElementTest, ARepaintDuringATransitionFirstJumpsToItsEnd) {
   RecordingElement element;
   element.paintColour = 0xFF0000FF;
+  element.oneShotTransitions = true;
   element.Create(window, RectF(0, 0, 20, 20), kKindLabel);
   element.TransitionFrames(5);
   element.TransitionInterval(1000);  // will not tick during the test

@@ -20,80 +20,9 @@
 
 namespace {
 
-std::string MessageName(UINT message, WPARAM wParam) {
-  switch (message) {
-    case WM_DESTROY: return "WM_DESTROY";
-    case WM_MOUSEMOVE: return "WM_MOUSEMOVE";
-    case WM_LBUTTONDOWN: return wParam == DOUBLE_CLICK_MARK ? "WM_LBUTTONDOWN(double)" : "WM_LBUTTONDOWN";
-    case WM_LBUTTONUP: return "WM_LBUTTONUP";
-    case WM_RBUTTONDOWN: return "WM_RBUTTONDOWN";
-    case WM_RBUTTONUP: return "WM_RBUTTONUP";
-    case WM_KEYDOWN: return "WM_KEYDOWN";
-    case WM_SYSCHAR: return "WM_SYSCHAR";
-    case ELM_SETFOCUS: return "ELM_SETFOCUS";
-    case ELM_KILLFOCUS: return "ELM_KILLFOCUS";
-    case ELM_MOUSEENTER: return "ELM_MOUSEENTER";
-    case ELM_MOUSELEAVE: return "ELM_MOUSELEAVE";
-    case ELM_CLICK: return "ELM_CLICK";
-    case ELM_QUERYPRESS: return "ELM_QUERYPRESS";
-    default: return "message " + std::to_string(message);
-  }
-}
-
-// The events of one test, elements and callbacks alike, as "who what".
-struct EventLog {
-  struct Event {
-    std::string text;
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-    int kind = 0;  // of callbacks: the element kind they were given
-  };
-  std::vector<Event> events;
-
-  // The events whose text is one of `wanted`, in order.
-  std::vector<std::string> Only(std::initializer_list<const char*> wanted) const {
-    std::vector<std::string> kept;
-    for (const Event& event : events)
-      for (const char* text : wanted)
-        if (event.text == text) kept.push_back(event.text);
-    return kept;
-  }
-  int Count(const std::string& text) const {
-    return static_cast<int>(
-        std::count_if(events.begin(), events.end(), [&](const Event& event) { return event.text == text; }));
-  }
-  const Event* Find(const std::string& text) const {
-    for (const Event& event : events)
-      if (event.text == text) return &event;
-    return nullptr;
-  }
-  // The first event with that text; a failure and an empty event when none.
-  Event First(const std::string& text) const {
-    if (const Event* event = Find(text)) return *event;
-    ADD_FAILURE() << "no event \"" << text << "\"";
-    return {"", ~0u, ~WPARAM{0}, ~LPARAM{0}, -1};
-  }
-};
-
-// Logs every message it receives as "name MESSAGE" and leaves it to the
-// default handling, except ELM_QUERYPRESS when told to take presses.
-class RecordingElement : public Element {
- public:
-  RecordingElement(EventLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
-  int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override {
-    m_log.events.push_back({m_name + " " + MessageName(message, wParam), message, wParam, lParam});
-    if (message == ELM_QUERYPRESS && takesPress) return 0;
-    return kNotHandled;
-  }
-  bool takesPress = false;
-
- private:
-  EventLog& m_log;
-  std::string m_name;
-};
-
+using ui_test::EventLog;
 using ui_test::PumpMessages;
+using ui_test::RecordingElement;
 
 // The tooltip control of the thread's one host window.
 BOOL CALLBACK FindTooltip(HWND candidate, LPARAM found) {
@@ -111,26 +40,18 @@ HWND ThreadTooltipWindow() {
 
 WPARAM Handle(Element& element) { return reinterpret_cast<WPARAM>(&element); }
 
-class HostWindowInputTest : public ::testing::Test {
+class HostWindowInputTest : public ui_test::HostWindowFixture {
  protected:
-  static void SetUpTestSuite() { ToolkitStartup(); }
+  // Each test opens its window with Open.
+  void SetUp() override {}
 
-  // A 400 x 300 window at (100, 100) without title bar elements unless the
-  // test asks for them.
-  void Open(HostWindowOptions options = NoFrame(), const std::string& caption = {}) {
-    ToolkitWindowOptions windowOptions;
-    windowOptions.caption = caption;
-    windowOptions.width = 400;
-    windowOptions.height = 300;
-    windowOptions.x = 100;
-    windowOptions.y = 100;
-    window = CreateToolkitWindow(windowOptions);
-    ASSERT_NE(window, nullptr);
-    host = std::make_unique<HostWindow>();
-    ASSERT_TRUE(host->Create(window, options));
-    ShowWindow(window, SW_SHOW);
-    SetForegroundWindow(window);
-    PumpMessages();
+  // A 400 x 300 window at (100, 100), shown in the foreground, without title
+  // bar elements unless the test asks for them.
+  void Open(HostWindowOptions options = ui_test::HostOptions::NoFrame(), const std::string& caption = {}) {
+    ui_test::HostOptions hostOptions;
+    hostOptions.host = options;
+    hostOptions.caption = caption;
+    OpenHost(hostOptions);
     // Moves of the window and size commands are recorded and swallowed, so
     // that no test enters the system's modal move or size loop.
     host->SetMessageHook([this](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
@@ -156,19 +77,10 @@ class HostWindowInputTest : public ::testing::Test {
     host->SetOnKillFocus(Callback("onKillFocus"));
   }
 
-  static HostWindowOptions NoFrame() {
-    HostWindowOptions options;
-    options.frameFlags = 0;
-    return options;
-  }
-
   // Closes the window; its host destroys the elements, which go after it.
   void TearDown() override {
-    if (window && IsWindow(window)) DestroyWindow(window);
-    window = nullptr;
-    PumpMessages();
+    CloseHost();
     elements.clear();
-    host.reset();
     names.clear();
     log.events.clear();
     windowMoves.clear();
@@ -192,37 +104,10 @@ class HostWindowInputTest : public ::testing::Test {
     return *element;
   }
 
-  // Posts one mouse message at (x, y) in client coordinates and handles
-  // everything it causes. The real pointer is put at the same place first:
-  // the host tracks the pointer leaving the window, and would otherwise see
-  // it leave at once.
-  void Mouse(UINT message, int x, int y, WPARAM flags = 0) {
-    POINT point{x, y};
-    ClientToScreen(window, &point);
-    SetCursorPos(point.x, point.y);
-    PostMessageW(window, message, flags, MAKELPARAM(x, y));
-    PumpMessages();
-  }
-  void Click(int x, int y) {
-    Mouse(WM_LBUTTONDOWN, x, y, MK_LBUTTON);
-    Mouse(WM_LBUTTONUP, x, y);
-  }
-  void DoubleClick(int x, int y) {
-    Click(x, y);
-    Mouse(WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);
-    Mouse(WM_LBUTTONUP, x, y);
-  }
-  void Key(UINT message, WPARAM key) {
-    PostMessageW(window, message, key, 1);
-    PumpMessages();
-  }
-
-  HWND window = nullptr;
   EventLog log;
   std::vector<WPARAM> windowMoves;
   std::vector<WPARAM> sizeCommands;
   std::vector<std::pair<Element*, std::string>> names;
-  std::unique_ptr<HostWindow> host;
   std::vector<std::unique_ptr<RecordingElement>> elements;
 };
 
@@ -339,7 +224,7 @@ TEST_F(HostWindowInputTest, PressesThatNoElementTakesMoveTheWindow) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    HostWindowOptions options = NoFrame();
+    HostWindowOptions options = ui_test::HostOptions::NoFrame();
     options.draggable = row.draggable;
     Open(options);
     Add("Focusable", RectF(20, 50, 100, 40));
@@ -451,7 +336,7 @@ TEST_F(HostWindowInputTest, BordersOfferResizingWithTheirCodesAndCursors) {
       {9, 291, WMSZ_BOTTOMLEFT, IDC_SIZENESW},   {10, 291, WMSZ_BOTTOM, IDC_SIZENS},
       {391, 299, WMSZ_BOTTOMRIGHT, IDC_SIZENWSE}, {7, 290, WMSZ_LEFT, IDC_SIZEWE},
   };
-  HostWindowOptions options = NoFrame();
+  HostWindowOptions options = ui_test::HostOptions::NoFrame();
   options.resizable = true;
   Open(options);
   for (const Row& row : rows) {
@@ -477,7 +362,7 @@ TEST_F(HostWindowInputTest, BordersOfferResizingWithTheirCodesAndCursors) {
 TEST_F(HostWindowInputTest, BordersTakeNoPressWhileMaximisedOrNotResizable) {
   for (bool resizable : {true, false}) {
     SCOPED_TRACE(resizable ? "maximised" : "not resizable");
-    HostWindowOptions options = NoFrame();
+    HostWindowOptions options = ui_test::HostOptions::NoFrame();
     options.resizable = resizable;
     Open(options);
     if (resizable) {
@@ -504,7 +389,7 @@ TEST_F(HostWindowInputTest, BordersTakeNoPressWhileMaximisedOrNotResizable) {
 // An element reaching into the border loses the pointer where the border
 // begins and gets it back further in.
 TEST_F(HostWindowInputTest, MovingOntoABorderLeavesTheElementUnderIt) {
-  HostWindowOptions options = NoFrame();
+  HostWindowOptions options = ui_test::HostOptions::NoFrame();
   options.resizable = true;
   Open(options);
   RecordingElement& edge = Add("Edge", RectF(0, 100, 100, 40));
@@ -519,7 +404,7 @@ TEST_F(HostWindowInputTest, MovingOntoABorderLeavesTheElementUnderIt) {
 }
 
 TEST_F(HostWindowInputTest, BordersTakeNothingWhileAPressIsCaptured) {
-  HostWindowOptions options = NoFrame();
+  HostWindowOptions options = ui_test::HostOptions::NoFrame();
   options.resizable = true;
   Open(options);
   Add("A", RectF(20, 50, 100, 40));

@@ -65,30 +65,11 @@ class SolidElement : public Element {
   int transitionEnds = 0;
 };
 
+using ui_test::NearRgb;
 using ui_test::PumpMessages;
-
-// Pumps until `done` holds; false when it still does not after a few
-// seconds (a limit against hanging, not a timing check).
-bool PumpUntil(const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 5000) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    PumpMessages();
-  }
-  return true;
-}
+using ui_test::PumpUntil;
 
 DWORD Rgb(DWORD pixel) { return pixel & 0xFFFFFF; }
-
-// Each of red, green and blue within `tolerance`.
-bool NearRgb(DWORD a, DWORD b, int tolerance) {
-  for (int shift = 0; shift < 24; shift += 8) {
-    const int delta = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
-    if (delta > tolerance || delta < -tolerance) return false;
-  }
-  return true;
-}
 
 // `top` over `bottom` at alpha / 255, channel by channel.
 DWORD Mix(DWORD bottom, DWORD top, int alpha) {
@@ -130,9 +111,10 @@ struct Presentation {
   int alpha;
 };
 
-class HostWindowPaintTest : public ::testing::Test {
+class HostWindowPaintTest : public ui_test::HostWindowFixture {
  protected:
-  static void SetUpTestSuite() { ToolkitStartup(); }
+  // Each test opens its window with Open.
+  void SetUp() override {}
 
   // The main window's look: the 438 x 328 picture, frameStyle 7, ordinary,
   // no title bar (the tests' elements are alone) and no desktop blur.
@@ -144,24 +126,19 @@ class HostWindowPaintTest : public ::testing::Test {
     return options;
   }
 
+  // A window at (40, 40), shown through the host unless told not to; every
+  // presentation from then on is recorded.
   void Open(const HostWindowOptions& options = MainWindowOptions(), int width = 438, int height = 328,
             bool show = true) {
-    ToolkitWindowOptions windowOptions;
-    windowOptions.width = width;
-    windowOptions.height = height;
-    windowOptions.x = 40;
-    windowOptions.y = 40;
-    window = CreateToolkitWindow(windowOptions);
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(host.Create(window, options));
-    if (show) host.Show(0);
-    PumpMessages();
-    host.SetPresentationObserver([this](const RECT& rect, int alpha) { presented.push_back({rect, alpha}); });
-  }
-
-  void TearDown() override {
-    if (window && IsWindow(window)) DestroyWindow(window);
-    PumpMessages();
+    ui_test::HostOptions hostOptions;
+    hostOptions.x = hostOptions.y = 40;
+    hostOptions.width = width;
+    hostOptions.height = height;
+    hostOptions.host = options;
+    hostOptions.show = show;
+    hostOptions.showing = ui_test::HostShowing::ByHost;
+    OpenHost(hostOptions);
+    host->SetPresentationObserver([this](const RECT& rect, int alpha) { presented.push_back({rect, alpha}); });
   }
 
   SolidElement* Add(const RectF& rect, ARGB colour, Element* parent = nullptr, const ElementOptions& options = {}) {
@@ -174,8 +151,8 @@ class HostWindowPaintTest : public ::testing::Test {
     return elements.back().get();
   }
 
-  DWORD Pixel(int x, int y) const { return host.BackBuffer().PixelAt(x, y); }
-  RectF Whole() const { return RectF(0, 0, static_cast<float>(host.Width()), static_cast<float>(host.Height())); }
+  DWORD Pixel(int x, int y) const { return ui_test::BackBufferPixel(*host, x, y); }
+  RectF Whole() const { return RectF(0, 0, static_cast<float>(host->Width()), static_cast<float>(host->Height())); }
 
   std::vector<int> Alphas() const {
     std::vector<int> alphas;
@@ -183,8 +160,6 @@ class HostWindowPaintTest : public ::testing::Test {
     return alphas;
   }
 
-  HWND window = nullptr;
-  HostWindow host;
   std::vector<std::unique_ptr<SolidElement>> elements;
   std::vector<Presentation> presented;
 };
@@ -216,7 +191,7 @@ TEST_F(HostWindowPaintTest, AnElementThatOnlyTouchesTheDirtyRectangleIsNotDrawn)
   };
   for (const Row& row : rows) {
     element->disabledLookQueries = 0;
-    host.ComposeRect(row.dirty, false);
+    host->ComposeRect(row.dirty, false);
     EXPECT_EQ(element->disabledLookQueries, row.drawn)
         << row.dirty.X << "," << row.dirty.Y << " " << row.dirty.Width << "x" << row.dirty.Height;
   }
@@ -232,7 +207,7 @@ TEST_F(HostWindowPaintTest, AHiddenElementAndItsChildrenAreSkipped) {
   child->disabledLookAnswer = 0;
   PumpMessages();
 
-  host.ComposeRect(Whole(), false);
+  host->ComposeRect(Whole(), false);
   EXPECT_EQ(Rgb(Pixel(100, 100)), Rgb(kBlue));
   EXPECT_EQ(Rgb(Pixel(200, 200)), Rgb(kRed));
   EXPECT_GT(child->disabledLookQueries, 0);
@@ -240,7 +215,7 @@ TEST_F(HostWindowPaintTest, AHiddenElementAndItsChildrenAreSkipped) {
   parent->Visible(false);
   PumpMessages();
   child->disabledLookQueries = 0;
-  host.ComposeRect(Whole(), false);
+  host->ComposeRect(Whole(), false);
   EXPECT_EQ(child->disabledLookQueries, 0);
   EXPECT_EQ(Pixel(100, 100), skinAtChild);
   EXPECT_EQ(Pixel(200, 200), skinAtParent);
@@ -250,7 +225,7 @@ TEST_F(HostWindowPaintTest, AHiddenElementAndItsChildrenAreSkipped) {
   child->Visible(false);
   PumpMessages();
   child->disabledLookQueries = 0;
-  host.ComposeRect(Whole(), false);
+  host->ComposeRect(Whole(), false);
   EXPECT_EQ(child->disabledLookQueries, 0);
   EXPECT_EQ(Rgb(Pixel(100, 100)), Rgb(kRed));
 }
@@ -279,7 +254,7 @@ TEST_F(HostWindowPaintTest, ADisabledElementIsDrawnAtHalfOpacityUnlessItDrawsIts
     element->Opacity(row.opacity);
     element->Disabled(row.disabled);
     PumpMessages();
-    host.ComposeRect(Whole(), false);
+    host->ComposeRect(Whole(), false);
     const DWORD expected = Mix(skin, kBlue, row.drawnAlpha);
     EXPECT_TRUE(NearRgb(Pixel(170, 140), expected, 3))
         << "disabled " << row.disabled << " answer " << row.disabledLookAnswer << " opacity " << row.opacity
@@ -330,7 +305,7 @@ TEST_F(HostWindowPaintTest, ElementsAreClippedToTheInnerRoundedRectangle) {
   SolidElement* parent = Add(RectF(150, 100, 100, 100), kRed);
   Add(RectF(160, 110, 20, 20), kBlue, parent);
   Add(Whole(), kGreen);
-  host.ComposeRect(Whole(), false);
+  host->ComposeRect(Whole(), false);
   const RegionPtr inner(CreateRoundRectRgn(7, 7, 432, 322, 3, 3));
   int checked = 0;
   int green = 0;
@@ -356,13 +331,13 @@ TEST_F(HostWindowPaintTest, TheAverageColourOfThePictureTruncatesEachChannel) {
   HostWindowOptions options = MainWindowOptions();
   options.picture = picture;
   Open(options, 200, 150);
-  EXPECT_EQ(host.BackgroundColor(), RGB(20, 0, 255));
+  EXPECT_EQ(host->BackgroundColor(), RGB(20, 0, 255));
   // A colour given with the picture wins.
-  host.SetBackground(picture, static_cast<int>(RGB(1, 2, 3)));
-  EXPECT_EQ(host.BackgroundColor(), RGB(1, 2, 3));
+  host->SetBackground(picture, static_cast<int>(RGB(1, 2, 3)));
+  EXPECT_EQ(host->BackgroundColor(), RGB(1, 2, 3));
   // -1 keeps the picture's average.
-  host.SetBackground(picture, -1);
-  EXPECT_EQ(host.BackgroundColor(), RGB(20, 0, 255));
+  host->SetBackground(picture, -1);
+  EXPECT_EQ(host->BackgroundColor(), RGB(20, 0, 255));
 }
 
 TEST_F(HostWindowPaintTest, AHostWithASkinSourceBorrowsItsBackground) {
@@ -378,14 +353,14 @@ TEST_F(HostWindowPaintTest, AHostWithASkinSourceBorrowsItsBackground) {
     options.frameFlags = 0;
     options.skinSource = window;
     ASSERT_TRUE(second.Create(borrower, options));
-    EXPECT_EQ(second.BackgroundImage(), host.BackgroundImage());
+    EXPECT_EQ(second.BackgroundImage(), host->BackgroundImage());
     EXPECT_NE(second.BackgroundImage(), nullptr);
-    EXPECT_EQ(second.BackgroundColor(), host.BackgroundColor());
+    EXPECT_EQ(second.BackgroundColor(), host->BackgroundColor());
     DestroyWindow(borrower);
   }
   // The lender's picture outlives the borrower.
-  EXPECT_NE(host.BackgroundImage(), nullptr);
-  EXPECT_EQ(ImageWidth(host.BackgroundImage()), 438);
+  EXPECT_NE(host->BackgroundImage(), nullptr);
+  EXPECT_EQ(ImageWidth(host->BackgroundImage()), 438);
 }
 
 // Outside the frame a layered window is transparent but for its drop
@@ -405,7 +380,7 @@ TEST_F(HostWindowPaintTest, ALayeredWindowHasADropShadowAroundItsFrame) {
     options.layeredAlpha = row.layeredAlpha;
     Open(options, 438, 328, false);
     for (int i = 0; i < 6; ++i) {
-      const int alpha = static_cast<int>(host.BackBuffer().PixelAt(5 - i, 164) >> 24);
+      const int alpha = static_cast<int>(Pixel(5 - i, 164) >> 24);
       EXPECT_NEAR(alpha, row.alphaAt[i], 2) << "layered " << row.layeredAlpha << ", x " << 5 - i;
     }
     DestroyWindow(window);
@@ -425,8 +400,8 @@ TEST_F(HostWindowPaintTest, ResizingRecomposesFromTheElementsSurfaces) {
   SetWindowPos(window, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   PumpMessages();
 
-  ASSERT_EQ(host.BackBuffer().Width(), 500);
-  ASSERT_EQ(host.BackBuffer().Height(), 400);
+  ASSERT_EQ(host->BackBuffer().Width(), 500);
+  ASSERT_EQ(host->BackBuffer().Height(), 400);
   EXPECT_EQ(first->paints + second->paints, paintsBefore);
   EXPECT_EQ(first->refreshes + second->refreshes, refreshesBefore);
   EXPECT_EQ(Rgb(Pixel(70, 70)), Rgb(kRed));
@@ -454,7 +429,7 @@ TEST_F(HostWindowPaintTest, RebuildingTheSkinRefreshesVisibleElementsUnlessSurfa
   };
   for (const Row& row : {Row{false, 1}, Row{true, 0}}) {
     for (SolidElement* e : {parent, child, hidden, hiddenChild}) e->refreshes = 0;
-    host.SetBackground({}, -1, 0, row.keepSurfaces);
+    host->SetBackground({}, -1, 0, row.keepSurfaces);
     EXPECT_EQ(parent->refreshes, row.refreshes) << "keep " << row.keepSurfaces;
     EXPECT_EQ(child->refreshes, row.refreshes) << "keep " << row.keepSurfaces;
     EXPECT_EQ(hidden->refreshes, 0);
@@ -517,7 +492,7 @@ TEST_F(HostWindowPaintTest, TransitionFramesDrawBothPictures) {
     const POINT nearPoint = row.vertical ? POINT{170, 125} : POINT{155, 140};
     const POINT farPoint = row.vertical ? POINT{170, 155} : POINT{185, 140};
     std::vector<std::pair<DWORD, DWORD>> firstFrame;
-    host.SetPresentationObserver([&](const RECT&, int) {
+    host->SetPresentationObserver([&](const RECT&, int) {
       if (element->TransitionPosition() == 1)
         firstFrame.emplace_back(Rgb(Pixel(nearPoint.x, nearPoint.y)), Rgb(Pixel(farPoint.x, farPoint.y)));
     });
@@ -525,7 +500,7 @@ TEST_F(HostWindowPaintTest, TransitionFramesDrawBothPictures) {
     element->TransitionFrames(3);
     element->Redraw();
     ASSERT_TRUE(PumpUntil([&] { return element->transitionEnds == 2; }));
-    host.SetPresentationObserver(nullptr);
+    host->SetPresentationObserver(nullptr);
 
     ASSERT_EQ(firstFrame.size(), 1u) << "effect " << row.effect;
     const DWORD nearExpected = row.effect == 9 ? skinAt[row.vertical][0] : row.nearColour;
@@ -551,7 +526,7 @@ TEST_F(HostWindowPaintTest, ShowAnimationsPresentTenFramesThenTheWholePicture) {
   const Row rows[] = {{1, 400}, {7, 0}, {3, 20}, {4, 20}, {5, 20}, {6, 20}};
   for (const Row& row : rows) {
     Open(MainWindowOptions(), 438, 328, false);
-    host.Show(row.animation, row.duration);
+    host->Show(row.animation, row.duration);
     ASSERT_GE(presented.size(), 11u) << "animation " << row.animation;
     const std::vector<int> alphas = Alphas();
     EXPECT_EQ(std::vector<int>(alphas.begin(), alphas.begin() + 11),
@@ -564,7 +539,7 @@ TEST_F(HostWindowPaintTest, ShowAnimationsPresentTenFramesThenTheWholePicture) {
     // Ordinary again, shown, and composing.
     EXPECT_TRUE(IsWindowVisible(window));
     EXPECT_EQ(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED, 0);
-    EXPECT_FALSE(host.PaintingSuspended());
+    EXPECT_FALSE(host->PaintingSuspended());
     presented.clear();
     SolidElement* element = Add(RectF(100, 100, 20, 20), kRed);
     EXPECT_EQ(Rgb(Pixel(110, 110)), Rgb(kRed));
@@ -578,7 +553,7 @@ TEST_F(HostWindowPaintTest, ShowAnimationsPresentTenFramesThenTheWholePicture) {
 
 TEST_F(HostWindowPaintTest, ClosingWithAWipePresentsFifteenFrames) {
   Open();
-  host.SetCloseAnimation(3);
+  host->SetCloseAnimation(3);
   presented.clear();
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
@@ -605,9 +580,9 @@ TEST_F(HostWindowPaintTest, ABackgroundCrossFadeTakesFiveStepsOf51) {
     options.layeredAlpha = row.layeredAlpha;
     Open(options);
     presented.clear();
-    host.SetBackground(MainBackgroundJpeg(), static_cast<int>(RGB(0, 0, 128)), 1);
-    EXPECT_TRUE(host.PaintingSuspended());
-    ASSERT_TRUE(PumpUntil([&] { return !host.PaintingSuspended(); }));
+    host->SetBackground(MainBackgroundJpeg(), static_cast<int>(RGB(0, 0, 128)), 1);
+    EXPECT_TRUE(host->PaintingSuspended());
+    ASSERT_TRUE(PumpUntil([&] { return !host->PaintingSuspended(); }));
     EXPECT_EQ(Alphas(), row.alphas) << "layered " << row.layeredAlpha;
     DestroyWindow(window);
     PumpMessages();

@@ -7,6 +7,8 @@
 
 #include "ui/core/ImageResources.h"
 
+#include "tests/ui/UiTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <psapi.h>
 
@@ -87,11 +89,7 @@ Bytes MakePng(int width, int height, const std::vector<std::uint32_t>& argb) {
 
 Bytes WithoutSignature(const Bytes& png) { return Bytes(png.begin() + 8, png.end()); }
 
-std::uint32_t PixelAt(GpImage* image, int x, int y) {
-  Gdiplus::ARGB argb = 0;
-  EXPECT_EQ(gdip::GdipBitmapGetPixel(static_cast<GpBitmap*>(image), x, y, &argb), Gdiplus::Ok);
-  return argb;
-}
+std::uint32_t PixelAt(GpImage* image, int x, int y) { return ui_test::BitmapPixel(static_cast<GpBitmap*>(image), x, y); }
 
 Gdiplus::PixelFormat FormatOf(GpImage* image) {
   Gdiplus::PixelFormat format = 0;

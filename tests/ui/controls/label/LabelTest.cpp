@@ -33,7 +33,7 @@ class Pixels {
     m_height = static_cast<int>(height);
     m_pixels.resize(static_cast<std::size_t>(m_width * m_height));
     for (int y = 0; y < m_height; ++y) {
-      for (int x = 0; x < m_width; ++x) gdip::GdipBitmapGetPixel(bitmap, x, y, &m_pixels[Index(x, y)]);
+      for (int x = 0; x < m_width; ++x) m_pixels[Index(x, y)] = ui_test::BitmapPixel(bitmap, x, y);
     }
   }
   ARGB At(int x, int y) const { return m_pixels[Index(x, y)]; }
@@ -90,29 +90,24 @@ ARGB DensestInk(const Pixels& pixels) {
   return best;
 }
 
-class LabelTest : public ::testing::Test {
+class LabelTest : public ui_test::HostWindowFixture {
  protected:
-  static void SetUpTestSuite() { ToolkitStartup(); }
-
-  void SetUp() override { ASSERT_TRUE(OpenHost(RGB(255, 255, 255))); }
-  void TearDown() override { CloseHost(); }
-
-  bool OpenHost(COLORREF background) {
-    ToolkitWindowOptions options;
+  // A hidden 320 x 200 window on a plain background, without title bar.
+  static ui_test::HostOptions Host(COLORREF background) {
+    ui_test::HostOptions options;
+    options.x = options.y = std::nullopt;
     options.width = 320;
     options.height = 200;
-    window = CreateToolkitWindow(options);
-    if (!window) return false;
-    HostWindowOptions hostOptions;
-    hostOptions.frameFlags = 0;  // no title bar: the test's labels are alone
-    hostOptions.backgroundColor = background;
-    if (!host->Create(window, hostOptions)) return false;
-    PumpMessages();
-    return DefaultFont() != nullptr;
+    options.show = false;
+    options.host.backgroundColor = background;
+    return options;
   }
-  void CloseHost() {
-    if (IsWindow(window)) DestroyWindow(window);
-    PumpMessages();
+  ui_test::HostOptions InitialHost() const override { return Host(RGB(255, 255, 255)); }
+
+  void SetUp() override {
+    HostWindowFixture::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_NE(DefaultFont(), nullptr);
   }
 
   Pixels Surface(const Label& label) { return Pixels(label.SurfaceBitmap()); }
@@ -124,9 +119,6 @@ class LabelTest : public ::testing::Test {
     gdip::GdipFillRectangleI(label.SurfaceGraphics(), brush.get(), 0, 0, 3, 3);
   }
   static bool Marked(Label& label) { return Pixels(label.SurfaceBitmap()).At(1, 1) == 0xFF00FF00; }
-
-  HWND window = nullptr;
-  std::unique_ptr<HostWindow> host = std::make_unique<HostWindow>();
 };
 
 TEST_F(LabelTest, DefaultLabelDrawsBlackTextCentredTwoPixelsFromTheLeft) {
@@ -318,9 +310,8 @@ TEST_F(LabelTest, AutomaticContrastFollowsTheHostBackground) {
   } cases[] = {{RGB(0, 0, 0), true}, {RGB(255, 255, 255), false}, {RGB(30, 40, 120), true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.background);
-    CloseHost();
-    host = std::make_unique<HostWindow>();
-    ASSERT_TRUE(OpenHost(c.background));
+    OpenHost(Host(c.background));
+    ASSERT_FALSE(HasFatalFailure());
     LabelOptions options;
     options.autoContrast = true;
     options.textColor = 0xFA808080;  // its alpha stays, its colour does not

@@ -24,6 +24,7 @@ constexpr ARGB kRed = 0xFFFF0000, kGreen = 0xFF00FF00, kBlue = 0xFF0000FF;
 using ui_test::PumpMessages;
 
 using ui_test::PumpUntil;
+using ui_test::SurfacePixel;
 
 void PutLe16(Bytes& out, unsigned value) {
   out.push_back(static_cast<unsigned char>(value));
@@ -130,30 +131,16 @@ Bytes ReadFixture(const std::string& name) {
   return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-ARGB PixelOf(const Element& element, int x, int y) {
-  ARGB pixel = 0xDEADBEEF;
-  EXPECT_EQ(gdip::GdipBitmapGetPixel(element.SurfaceBitmap(), x, y, &pixel), Gdiplus::Ok);
-  return pixel;
-}
-
-class PictureElementTest : public ::testing::Test {
+// A hidden 300 x 200 window without title bar.
+class PictureElementTest : public ui_test::HostWindowFixture {
  protected:
-  static void SetUpTestSuite() { ToolkitStartup(); }
-
-  void SetUp() override {
-    ToolkitWindowOptions options;
+  ui_test::HostOptions InitialHost() const override {
+    ui_test::HostOptions options;
+    options.x = options.y = std::nullopt;
     options.width = 300;
     options.height = 200;
-    window = CreateToolkitWindow(options);
-    ASSERT_NE(window, nullptr);
-    HostWindowOptions hostOptions;
-    hostOptions.frameFlags = 0;
-    ASSERT_TRUE(host.Create(window, hostOptions));
-    PumpMessages();
-  }
-  void TearDown() override {
-    if (IsWindow(window)) DestroyWindow(window);
-    PumpMessages();
+    options.show = false;
+    return options;
   }
 
   // One tick of the picture's frame timer, delivered as the system would:
@@ -166,8 +153,6 @@ class PictureElementTest : public ::testing::Test {
     return KillTimer(window, reinterpret_cast<UINT_PTR>(&picture)) != FALSE;
   }
 
-  HWND window = nullptr;
-  HostWindow host;
 };
 
 TEST_F(PictureElementTest, DrawModesPlaceTheImage) {
@@ -192,9 +177,9 @@ TEST_F(PictureElementTest, DrawModesPlaceTheImage) {
     options.backgroundColor = kBlue;
     PictureElement picture;
     ASSERT_EQ(picture.Create(window, RectF(10, 10, 20, 20), red, options), &picture);
-    EXPECT_EQ(PixelOf(picture, 1, 1), c.corner);
-    EXPECT_EQ(PixelOf(picture, 10, 10), c.middle);
-    EXPECT_EQ(PixelOf(picture, 14, 14), c.farCorner);
+    EXPECT_EQ(SurfacePixel(picture, 1, 1), c.corner);
+    EXPECT_EQ(SurfacePixel(picture, 10, 10), c.middle);
+    EXPECT_EQ(SurfacePixel(picture, 14, 14), c.farCorner);
   }
 }
 
@@ -209,11 +194,11 @@ TEST_F(PictureElementTest, NineGridKeepsCornersAndStretchesTheMiddle) {
   options.nineGridCenter = RECT{2, 2, 4, 4};
   PictureElement picture;
   ASSERT_TRUE(picture.Create(window, RectF(0, 0, 30, 30), MakeBmp(6, 6, pixels), options));
-  EXPECT_EQ(PixelOf(picture, 0, 15), kRed);   // left edge, 2 wide
-  EXPECT_EQ(PixelOf(picture, 15, 0), kRed);   // top edge
-  EXPECT_EQ(PixelOf(picture, 15, 15), kGreen);
-  EXPECT_EQ(PixelOf(picture, 6, 15), kGreen);  // the middle starts after 2 pixels
-  EXPECT_EQ(PixelOf(picture, 29, 15), kRed);
+  EXPECT_EQ(SurfacePixel(picture, 0, 15), kRed);   // left edge, 2 wide
+  EXPECT_EQ(SurfacePixel(picture, 15, 0), kRed);   // top edge
+  EXPECT_EQ(SurfacePixel(picture, 15, 15), kGreen);
+  EXPECT_EQ(SurfacePixel(picture, 6, 15), kGreen);  // the middle starts after 2 pixels
+  EXPECT_EQ(SurfacePixel(picture, 29, 15), kRed);
 }
 
 TEST_F(PictureElementTest, StillImageHasOneFrameAndNeverSetsATimer) {
@@ -221,7 +206,7 @@ TEST_F(PictureElementTest, StillImageHasOneFrameAndNeverSetsATimer) {
   ASSERT_TRUE(picture.Create(window, RectF(0, 0, 8, 8), SolidBmp(8, 8, kGreen)));
   EXPECT_EQ(picture.FrameCount(), 1);
   EXPECT_EQ(picture.FrameDelays(), (std::vector<std::uint32_t>{10}));
-  EXPECT_EQ(PixelOf(picture, 4, 4), kGreen);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kGreen);
   EXPECT_FALSE(TimerWasRunning(picture));
   picture.Animate(true);
   EXPECT_FALSE(TimerWasRunning(picture));
@@ -235,7 +220,7 @@ TEST_F(PictureElementTest, BytesThatDoNotDecodeDrawOnlyTheBackground) {
   PictureElement picture;
   ASSERT_TRUE(picture.Create(window, RectF(0, 0, 10, 10), Bytes(64, 0x5A), options));
   EXPECT_EQ(picture.FrameCount(), 0);
-  EXPECT_EQ(PixelOf(picture, 5, 5), kGreen);
+  EXPECT_EQ(SurfacePixel(picture, 5, 5), kGreen);
   EXPECT_FALSE(TimerWasRunning(picture));
   EXPECT_EQ(picture.Image().size(), 64u);
 }
@@ -250,7 +235,7 @@ TEST_F(PictureElementTest, TwoFrameGifAlternatesOnTimerTicks) {
   EXPECT_EQ(picture.FrameCount(), 2);
   const ARGB expected[] = {kRed, kBlue, kRed, kBlue};
   for (ARGB colour : expected) {
-    EXPECT_EQ(PixelOf(picture, 4, 3), colour);
+    EXPECT_EQ(SurfacePixel(picture, 4, 3), colour);
     Tick(picture);
   }
   EXPECT_TRUE(TimerWasRunning(picture));
@@ -271,7 +256,7 @@ TEST_F(PictureElementTest, TimerIntervalIsTheDelayOfTheNextFrame) {
   } steps[] = {{kRed, 200}, {kGreen, 300}, {kBlue, 100}, {kRed, 200}, {kGreen, 300}};
   for (const auto& step : steps) {
     SCOPED_TRACE(step.interval);
-    EXPECT_EQ(PixelOf(picture, 4, 4), step.shown);
+    EXPECT_EQ(SurfacePixel(picture, 4, 4), step.shown);
     EXPECT_EQ(picture.FrameTimerInterval(), step.interval);
     Tick(picture);
   }
@@ -280,15 +265,15 @@ TEST_F(PictureElementTest, TimerIntervalIsTheDelayOfTheNextFrame) {
 TEST_F(PictureElementTest, WithoutAnimationTheFirstTickKillsTheTimer) {
   PictureElement picture;
   ASSERT_TRUE(picture.Create(window, RectF(0, 0, 8, 8), MakeGif(8, 8, {{0, 10}, {1, 20}, {2, 30}})));
-  EXPECT_EQ(PixelOf(picture, 4, 4), kRed);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kRed);
   Tick(picture);
-  EXPECT_EQ(PixelOf(picture, 4, 4), kRed);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kRed);
   EXPECT_FALSE(TimerWasRunning(picture)) << "the tick left the timer running";
   // Animate(true) restarts at frame 1 and runs on.
   picture.Animate(true);
-  EXPECT_EQ(PixelOf(picture, 4, 4), kRed);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kRed);
   Tick(picture);
-  EXPECT_EQ(PixelOf(picture, 4, 4), kGreen);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kGreen);
   EXPECT_TRUE(TimerWasRunning(picture));
 }
 
@@ -333,12 +318,12 @@ TEST_F(PictureElementTest, DisabledAnimationKeepsItsPictureAndCountsOn) {
   picture.Disabled(true);
   PumpMessages();
   Tick(picture);
-  EXPECT_EQ(PixelOf(picture, 4, 4), kRed) << "a disabled picture drew a frame";
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kRed) << "a disabled picture drew a frame";
   EXPECT_EQ(picture.CurrentFrame(), 3);
   picture.Disabled(false);
   PumpMessages();
   Tick(picture);
-  EXPECT_EQ(PixelOf(picture, 4, 4), kBlue) << "the animation did not go on from the count";
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kBlue) << "the animation did not go on from the count";
 }
 
 TEST_F(PictureElementTest, FrameTicksWaitForAnImageChangeTransition) {
@@ -350,15 +335,15 @@ TEST_F(PictureElementTest, FrameTicksWaitForAnImageChangeTransition) {
   picture.SetEventHandler(ELM_TRANSITIONEND, [&](Element*, Element*, UINT, WPARAM, LPARAM) { ended = true; });
   picture.Image(MakeGif(8, 8, {{2, 10}, {3, 10}}), ImageTransition{kTransitionCrossFade, 3, 30});
   EXPECT_EQ(picture.TransitionFrames(), 3);
-  EXPECT_EQ(PixelOf(picture, 4, 4), kBlue);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kBlue);
   const int frame = picture.CurrentFrame();
   Tick(picture);
   EXPECT_EQ(picture.CurrentFrame(), frame) << "a tick moved the animation during the transition";
-  EXPECT_EQ(PixelOf(picture, 4, 4), kBlue);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), kBlue);
   ASSERT_TRUE(PumpUntil([&] { return ended; }));
   EXPECT_EQ(picture.TransitionFrames(), 0);  // one-shot
   Tick(picture);
-  EXPECT_EQ(PixelOf(picture, 4, 4), 0xFFFFFFFF);
+  EXPECT_EQ(SurfacePixel(picture, 4, 4), 0xFFFFFFFF);
 }
 
 // Icons: a 16 x 16 icon whose left half is opaque red and whose right half is
@@ -416,8 +401,8 @@ TEST_F(PictureElementTest, IconKeepsItsAlphaOrTakesItsMask) {
     DestroyIcon(icon);
     EXPECT_EQ(picture.FrameCount(), 1);
     EXPECT_TRUE(picture.Image().empty());
-    EXPECT_EQ(PixelOf(picture, 3, 8), 0xFFFF0000u);
-    const ARGB right = PixelOf(picture, 12, 8);
+    EXPECT_EQ(SurfacePixel(picture, 3, 8), 0xFFFF0000u);
+    const ARGB right = SurfacePixel(picture, 12, 8);
     EXPECT_NEAR(static_cast<int>(right >> 24), c.rightAlpha, 2);
     if (c.rightAlpha > 0) {
       EXPECT_GT(right & 0xFF, 0xF0u) << std::hex << right;
@@ -431,11 +416,11 @@ TEST_F(PictureElementTest, BorderAndBackgroundColour) {
   options.drawMode = 7;              // no image
   PictureElement picture;
   ASSERT_TRUE(picture.Create(window, RectF(0, 0, 20, 20), Bytes{}, options));
-  EXPECT_EQ(PixelOf(picture, 10, 10), 0u);
+  EXPECT_EQ(SurfacePixel(picture, 10, 10), 0u);
   picture.BackgroundColor(kGreen);
-  EXPECT_EQ(PixelOf(picture, 10, 10), kGreen);
-  EXPECT_EQ(PixelOf(picture, 19, 10), kRed);
-  EXPECT_EQ(PixelOf(picture, 10, 0), kRed);
+  EXPECT_EQ(SurfacePixel(picture, 10, 10), kGreen);
+  EXPECT_EQ(SurfacePixel(picture, 19, 10), kRed);
+  EXPECT_EQ(SurfacePixel(picture, 10, 0), kRed);
 }
 
 }  // namespace

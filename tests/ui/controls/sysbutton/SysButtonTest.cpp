@@ -17,24 +17,12 @@
 
 namespace {
 
-ARGB SurfacePixel(const Element& element, int x, int y) {
-  ARGB pixel = 0xDEADBEEF;
-  EXPECT_EQ(gdip::GdipBitmapGetPixel(element.SurfaceBitmap(), x, y, &pixel), Gdiplus::Ok);
-  return pixel;
-}
+using ui_test::BitmapPixel;
+using ui_test::Near;
+using ui_test::PumpMessages;
+using ui_test::SurfacePixel;
 
-ARGB SpritePixel(int x, int y) {
-  ARGB pixel = 0xDEADBEEF;
-  EXPECT_EQ(gdip::GdipBitmapGetPixel(static_cast<GpBitmap*>(SysButtonSprite()), x, y, &pixel), Gdiplus::Ok);
-  return pixel;
-}
-
-bool Near(ARGB a, ARGB b) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 2) return false;
-  }
-  return true;
-}
+ARGB SpritePixel(int x, int y) { return BitmapPixel(static_cast<GpBitmap*>(SysButtonSprite()), x, y); }
 
 // Pixels of the button's surface that differ from the sprite cell at the
 // normal (x, 2) origin of the cell; the button's last row lies below the
@@ -57,30 +45,22 @@ int Red(ARGB p) { return static_cast<int>((p >> 16) & 0xFF); }
 int Green(ARGB p) { return static_cast<int>((p >> 8) & 0xFF); }
 int Blue(ARGB p) { return static_cast<int>(p & 0xFF); }
 
-using ui_test::PumpMessages;
-
-class SysButtonTest : public ::testing::Test {
+// A 300 x 200 window at (10, 10), shown, without title bar: the tests
+// make their own buttons.
+class SysButtonTest : public ui_test::HostWindowFixture {
  protected:
-  static void SetUpTestSuite() { ToolkitStartup(); }
+  ui_test::HostOptions InitialHost() const override {
+    ui_test::HostOptions options;
+    options.x = options.y = 10;
+    options.width = 300;
+    options.height = 200;
+    options.showing = ui_test::HostShowing::Plain;
+    return options;
+  }
 
   void SetUp() override {
     ASSERT_NE(SysButtonSprite(), nullptr);
-    ToolkitWindowOptions options;
-    options.width = 300;
-    options.height = 200;
-    options.x = 10;
-    options.y = 10;
-    window = CreateToolkitWindow(options);
-    ASSERT_NE(window, nullptr);
-    HostWindowOptions hostOptions;
-    hostOptions.frameFlags = 0;  // the test makes its own buttons
-    ASSERT_TRUE(host.Create(window, hostOptions));
-    ShowWindow(window, SW_SHOWNORMAL);
-    PumpMessages();
-  }
-  void TearDown() override {
-    if (IsWindow(window)) DestroyWindow(window);
-    PumpMessages();
+    HostWindowFixture::SetUp();
   }
 
   std::unique_ptr<SysButton> MakeButton(int type, float x = 100) {
@@ -100,8 +80,6 @@ class SysButtonTest : public ::testing::Test {
 
   void Send(SysButton& button, UINT message) { button.SendElementMessage(message, 0, 0); }
 
-  HWND window = nullptr;
-  HostWindow host;
 };
 
 TEST_F(SysButtonTest, EveryTypeAndStateDrawsItsSpriteCell) {
@@ -252,11 +230,11 @@ TEST_F(SysButtonTest, ClicksOnDisabledOrApplicationButtonsPostNothing) {
 TEST_F(SysButtonTest, RealPressAndReleaseReachTheButtonThroughTheHost) {
   auto close = MakeButton(kSysButtonClose, 100);
   std::vector<int> clicks;
-  host.SetOnClick([&](HWND, Element* element, WPARAM, LPARAM, int kind) {
+  host->SetOnClick([&](HWND, Element* element, WPARAM, LPARAM, int kind) {
     if (element == close.get()) clicks.push_back(kind);
   });
   bool closed = false;
-  host.SetMessageHook([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+  host->SetMessageHook([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
     if (message != WM_CLOSE) return kNotHandled;
     closed = true;
     return 0;  // keep the window for the rest of the test
@@ -269,8 +247,8 @@ TEST_F(SysButtonTest, RealPressAndReleaseReachTheButtonThroughTheHost) {
   PumpMessages();
   EXPECT_TRUE(closed);
   EXPECT_EQ(clicks, std::vector<int>{kKindSysButton});
-  host.SetMessageHook(nullptr);
-  host.SetOnClick(nullptr);
+  host->SetMessageHook(nullptr);
+  host->SetOnClick(nullptr);
 }
 
 }  // namespace
