@@ -377,8 +377,11 @@ class PopupSubmenuTest : public PopupMenuTest {
   // hover timer it asked for.
   std::vector<ModalScript::Step> HoverAndFire(int index) {
     const int y = 8 + 22 * (index - 1) + 11;
+    // Through the margin first: the pointer may already rest on the item
+    // (left there by an earlier step), and only entering it starts a timer.
     return {Do([this, y] {
               timers.clear();
+              PostMouseTo(shown.Root(), WM_MOUSEMOVE, 3, 3);
               PostMouseTo(shown.Root(), WM_MOUSEMOVE, 40, y);
             }),
             [this, index] { return FireTimer(PanelsOf(shown.Root())[index - 1], 500); }};
@@ -452,7 +455,12 @@ TEST_F(PopupSubmenuTest, EscapeClosesOnlyTheSubmenuAndAClickOutsideClosesTheChai
     rootActiveAfterEscape = GetForegroundWindow() == shown.Root();
     return true;
   });
-  // Reopen the submenu, then click on the owner window, outside every menu.
+  // Reopen the submenu, then click on the owner window, outside every menu,
+  // with the real mouse. The click lands on an element that takes presses:
+  // on empty space the host would start the system's move loop.
+  ui_test::RecordingElement outsideTarget;
+  outsideTarget.takesPress = true;
+  ASSERT_TRUE(outsideTarget.Create(window, RectF(340, 250, 50, 40), kKindTextElement));
   for (auto& step : HoverAndFire(1)) steps.push_back(step);
   steps.push_back(WaitShown(shown, 3));
   steps.push_back(Do([&] {
@@ -471,6 +479,7 @@ TEST_F(PopupSubmenuTest, EscapeClosesOnlyTheSubmenuAndAClickOutsideClosesTheChai
   EXPECT_EQ(shown.windows.size(), 3u);
   EXPECT_FALSE(IsWindow(shown.Root()));
   EXPECT_TRUE(chosen.empty());
+  EXPECT_GE(outsideTarget.Count(WM_LBUTTONDOWN), 1) << "the click went to the owner";
 }
 
 TEST_F(PopupSubmenuTest, RestingOnAnotherItemSwapsTheSubmenu) {
