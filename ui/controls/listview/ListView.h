@@ -294,21 +294,39 @@ class ListView : public Element {
   void PressCheckBox(int row);
   void SelectOnPress(UINT message, int row);
   void SelectRange(int row);
-  void RecomputeTotalWidth();
   void PresentArea(const RectF& elementRect);
 
-  // Thread-crossing requests (ListView.cpp).
-  void SendRowRepaint(int kind, int row);
+  // Thread-crossing requests and sizes (ListView.cpp).
+  bool InVisibleRange(int row) const;
+  void SendRowRepaint(WPARAM kind, int row);
+  void RepaintIfVisible(int row);
   void PostScrollRange();
+  int TotalWidthLocked() const;
+  int TotalHeightLocked() const;
+  GpFont* Font() const;
+
+  // Painting helpers (ListViewPaint.cpp).
+  struct RowColours {
+    ARGB background;
+    ARGB text;
+  };
+  RowColours ColoursFor(const ListRow& row) const;
+  void PaintReportCells(GpGraphics* graphics, int row, const ListRow& record, const RectF& item, RectF& frame);
+  void PaintItem(GpGraphics* graphics, const ListRow& record, const RectF& item, ARGB textColour, ARGB background);
+  void PaintGridLines(GpGraphics* graphics, const RectF& item);
+  int TextLineHeight();
+  void SetFocusFrame(bool armed) { m_focusFrameArmed = armed; }
+
+  static constexpr int kOverhang = 12;  // spare pixels right of columns wider than the view
 
   // The rows and columns and everything painting reads from them. Guarded by
-  // m_lock; the geometry fields below are written on the UI thread only.
+  // m_lock (recursive: painting code calls the readers); the geometry below is
+  // written on the UI thread under the lock and read by model operations.
   mutable std::recursive_mutex m_lock;
   ListRows m_rows;
   int m_firstVisibleRow = 0;
   int m_lastVisibleRow = 0;
-  int m_totalWidth = 0;
-  int m_totalHeight = 0;
+  bool m_singleSelection = true;
 
   ListViewMode m_viewMode = ListViewMode::Report;
   bool m_headerHidden = false;
@@ -347,6 +365,8 @@ class ListView : public Element {
   int m_rowHeight = 0;
   int m_itemsPerLine = 1;
   bool m_hotTracking = false;
+  bool m_focusFrameArmed = false;  // the list got the focus from the keyboard
+  int m_textLineHeight = 0;        // measured height of one line of cell text
 
   ListViewEvent m_releaseHandler;
   ListViewEvent m_rightReleaseHandler;
