@@ -94,7 +94,9 @@ void CreateInputs(HWND window) {
   g.customChoice->Create(window, kCustomChoiceBox.Rect(), "自定义");
   g.customDomainBox->Create(window, kCustomDomainBox.Rect());
   g.keywordBox->Create(window, kKeywordBox.Rect());
-  g.countBox->Create(window, kCountBox.Rect(), kInitialCount);
+  EditBoxOptions countOptions;
+  countOptions.text = kInitialCount;
+  g.countBox->Create(window, kCountBox.Rect(), countOptions);
   g.searchButton->Create(window, kSearchButtonBox.Rect(), "搜索");
   g.searchButton->SetEventHandler(ELM_CLICK, [](Element*, Element*, UINT, WPARAM, LPARAM) { OnSearchClick(); });
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/controls/label/Label.h"
 #include "ui/core/Element.h"
 #include "ui/core/GdiPlus.h"
 #include "ui/core/HostWindow.h"
@@ -269,6 +270,61 @@ class ModalScript {
   DWORD m_start = 0;
   bool m_running = false;
   bool m_timedOut = false;
+};
+
+// Answers every message box of this thread while it lives: from a thread
+// timer (which the box's modal loop dispatches) it records the box's text
+// once and closes the box, so code that asks the user can run inside a test.
+// `texts` holds the texts in the order the boxes appeared.
+class MessageBoxRecorder {
+ public:
+  explicit MessageBoxRecorder(UINT interval = 20) {
+    m_timer = SetTimer(nullptr, 0, interval, &MessageBoxRecorder::Tick);
+    Recorders()[m_timer] = this;
+  }
+  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+  ~MessageBoxRecorder() {
+    KillTimer(nullptr, m_timer);
+    Recorders().erase(m_timer);
+  }
+
+  // The text of a message box window: its one label besides the title.
+  static std::string BoxText(HWND box) {
+    HostWindow* host = HostWindow::FromWindow(box);
+    if (!host) return {};
+    for (Element* e = host->FirstElement(); e; e = e->NextSibling()) {
+      if (e->Kind() == kKindLabel && e != host->TitleLabel()) return static_cast<Label*>(e)->Text();
+    }
+    return {};
+  }
+
+  std::vector<std::string> texts;
+
+ private:
+  static std::map<UINT_PTR, MessageBoxRecorder*>& Recorders() {
+    static std::map<UINT_PTR, MessageBoxRecorder*> recorders;
+    return recorders;
+  }
+  static BOOL CALLBACK Visit(HWND window, LPARAM self) {
+    auto& recorder = *reinterpret_cast<MessageBoxRecorder*>(self);
+    if (reinterpret_cast<INT_PTR>(GetPropW(window, kPropPopupFlags)) != kPopupMessageBox) return TRUE;
+    // A property marks a box already answered; it goes with the window, so
+    // a later box that gets the same handle is answered too.
+    if (!IsWindowVisible(window) || GetPropW(window, kRecordedMark)) return TRUE;
+    SetPropW(window, kRecordedMark, reinterpret_cast<HANDLE>(1));
+    recorder.texts.push_back(BoxText(window));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    auto found = Recorders().find(id);
+    if (found != Recorders().end())
+      EnumThreadWindows(GetCurrentThreadId(), &MessageBoxRecorder::Visit, reinterpret_cast<LPARAM>(found->second));
+  }
+
+  static constexpr const wchar_t* kRecordedMark = L"ui_test_recorded";
+  UINT_PTR m_timer = 0;
 };
 
 // Input posted to any window without pumping (for ModalScript steps). The
