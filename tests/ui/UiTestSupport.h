@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "ui/core/GdiPlus.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
+#include "ui/core/WindowProperties.h"
 
 namespace ui_test {
 
@@ -100,6 +102,117 @@ class RecordingElement : public Element {
   std::vector<Entry> log;
   bool takesPress = false;
 };
+
+// ---- driving modal loops ------------------------------------------------------------
+
+// A modal loop (a message box, a popup menu) blocks the test's thread until
+// it ends. A ModalScript drives it from inside: its steps run one after
+// another from a thread timer, which every loop of the thread dispatches. A
+// step returns true when it is done and false to be asked again at the next
+// tick (a wait for a condition). Steps must not block: they post input, they
+// do not send it. After ten seconds the script gives up, marks itself timed
+// out and closes every toolkit popup window of the thread, so the loop under
+// test ends and the test fails instead of hanging.
+class ModalScript {
+ public:
+  using Step = std::function<bool()>;
+  explicit ModalScript(std::vector<Step> steps, UINT interval = 15) : m_steps(std::move(steps)) {
+    m_start = GetTickCount();
+    m_timer = SetTimer(nullptr, 0, interval, &ModalScript::Tick);
+    Scripts()[m_timer] = this;
+  }
+  ModalScript(const ModalScript&) = delete;
+  ModalScript& operator=(const ModalScript&) = delete;
+  ~ModalScript() {
+    KillTimer(nullptr, m_timer);
+    Scripts().erase(m_timer);
+  }
+  bool Finished() const { return m_next >= m_steps.size(); }
+  bool TimedOut() const { return m_timedOut; }
+  // The index of the step that had not finished when the script gave up, or
+  // the number of steps (for failure messages).
+  size_t StepReached() const { return m_timedOut ? m_stuckAt : m_next; }
+
+  // Closes every visible window of this thread that carries the popup mark.
+  static void CloseThreadPopups() {
+    EnumThreadWindows(GetCurrentThreadId(), &ModalScript::ClosePopup, 0);
+  }
+
+ private:
+  static std::map<UINT_PTR, ModalScript*>& Scripts() {
+    static std::map<UINT_PTR, ModalScript*> scripts;
+    return scripts;
+  }
+  static BOOL CALLBACK ClosePopup(HWND window, LPARAM) {
+    if (GetPropW(window, kPropPopupFlags)) PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    auto found = Scripts().find(id);
+    if (found == Scripts().end()) return;
+    ModalScript& script = *found->second;
+    if (script.m_running) return;  // a step's own messages reached a nested loop
+    script.m_running = true;
+    if (!script.Finished()) {
+      if (GetTickCount() - script.m_start > 10000) {
+        script.m_timedOut = true;
+        script.m_stuckAt = script.m_next;
+        script.m_next = script.m_steps.size();
+        CloseThreadPopups();
+      } else if (script.m_steps[script.m_next]()) {
+        ++script.m_next;
+      }
+    }
+    script.m_running = false;
+  }
+
+  std::vector<Step> m_steps;
+  size_t m_next = 0;
+  size_t m_stuckAt = 0;
+  UINT_PTR m_timer = 0;
+  DWORD m_start = 0;
+  bool m_running = false;
+  bool m_timedOut = false;
+};
+
+// Input posted to any window without pumping (for ModalScript steps). The
+// real pointer is put at the same place first, as the fixture's helpers do.
+inline void PostMouseTo(HWND window, UINT message, int x, int y, WPARAM flags = 0) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x, point.y);
+  PostMessageW(window, message, flags, MAKELPARAM(x, y));
+}
+inline void PostClickTo(HWND window, int x, int y) {
+  PostMouseTo(window, WM_MOUSEMOVE, x, y);
+  PostMouseTo(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  PostMouseTo(window, WM_LBUTTONUP, x, y);
+}
+inline void PostKeyTo(HWND window, WPARAM virtualKey) {
+  PostMessageW(window, WM_KEYDOWN, virtualKey, 1);
+  PostMessageW(window, WM_KEYUP, virtualKey, 0xC0000001);
+}
+
+// Counts of the process's GDI and USER objects (GetGuiResources).
+struct GuiResourceCounts {
+  DWORD gdi = 0;
+  DWORD user = 0;
+};
+inline GuiResourceCounts CurrentGuiResources() {
+  return {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)};
+}
+
+// The windows of this thread (visible or not), as a USER-object count that
+// does not depend on GetGuiResources.
+inline BOOL CALLBACK CountWindow(HWND, LPARAM counter) {
+  ++*reinterpret_cast<int*>(counter);
+  return TRUE;
+}
+inline int ThreadWindowCount() {
+  int count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
 
 // ---- the host-window fixture ------------------------------------------------------
 

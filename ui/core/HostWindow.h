@@ -111,6 +111,15 @@ class HostWindow {
   const std::vector<std::unique_ptr<SysButton>>& SystemButtons() const { return m_systemButtons; }
 
   void SetFocus(Element* element, bool byKeyboard = false);
+  // The deepest visible, enabled element at (x, y) in client coordinates, or null.
+  Element* ElementAt(int x, int y) const { return HitTest(x, y); }
+  // Replaces the focus element without telling the old or the new one (no
+  // ELM_KILLFOCUS / ELM_SETFOCUS); null clears it. Popup menus move their
+  // highlight this way.
+  void ReplaceFocus(Element* element) {
+    m_focus = element;
+    m_keyboardFocus = nullptr;
+  }
   int SetAccessKey(Element* element, int key);
   void ShowTooltip(Element* element, const std::optional<std::string>& text);
   void LayoutFrame();
