@@ -104,6 +104,12 @@ class HostWindow {
   bool Draggable() const { return m_draggable; }
   void Draggable(bool draggable) { m_draggable = draggable; }
   bool IsLayered() const { return m_layeredAlpha != -1; }
+  // Creation options as adopted (a message box borrows its owner's look).
+  int LayeredAlpha() const { return m_layeredAlpha; }
+  int ImageLayout() const { return m_imageLayout; }
+  int SpareOption() const { return m_spareOption; }
+  bool BlurBehind() const { return m_blurBehind; }
+  RECT NineGridCenter() const { return m_nineGridCenter; }
   GpImage* BackgroundImage() const;
   COLORREF BackgroundColor() const;
   Label* TitleLabel() const { return m_titleLabel.get(); }
