@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, TheCustomChoiceWithoutADomainPromptsAndStartsNothing) {
 
 struct DriveCase {
   const char* name;
-  RadioButton* AppGlobals::*choice;
+  std::unique_ptr<RadioButton> AppGlobals::*choice;
   std::string domain;
   bool detailed;
   const char* typedDomain;  // typed into the custom domain box, or null
