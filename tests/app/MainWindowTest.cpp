@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
       {"115", &AppGlobals::choice115, std::string(k115ShareHost), false, nullptr},
       {"custom", &AppGlobals::customChoice, "pan.example.net", false, "pan.example.net"},
   };
-  const std::string keyword = "movie a&b";
+  const std::string keyword = "movie a+b";
   TypeInto(*G().keywordBox, keyword);
   ASSERT_EQ(G().keywordBox->Text(), keyword);
   int jobs = 0;
@@ -265,7 +265,7 @@ TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
 
     const auto targets = Targets();
     ASSERT_EQ(targets.size(), before + 11) << c.name;
-    const std::string base = "/s?wd=site%3A%28" + c.domain + "%29%20movie%20a%26b";
+    const std::string base = "/s?wd=site%3A%28" + c.domain + "%29%20movie%20a%2Bb";
     EXPECT_EQ(targets[before], base) << c.name;
     for (int page = 0; page < 10; ++page)
       EXPECT_EQ(targets[before + 1 + page], base + "&pn=" + std::to_string(page * 10)) << c.name;
@@ -426,7 +426,7 @@ TEST_F(MainWindowTest, FiftySearchesLeaveTheObjectCountsAsTheyWere) {
   EXPECT_EQ(fiftieth.user, second.user);
   EXPECT_EQ(ThreadWindowCount(), windowsAfterSecond);
   const double growthKb = (static_cast<double>(memory.WorkingSetSize) - memoryAfterSecond.WorkingSetSize) / 1024;
-  std::printf("GetGuiResources after the 2nd search: gdi=%lu user=%lu; after the 50th: gdi=%lu user=%lu\n",
+  std::printf("GDI and USER objects after the 2nd search: gdi=%lu user=%lu; after the 50th: gdi=%lu user=%lu\n",
               second.gdi, second.user, fiftieth.gdi, fiftieth.user);
   std::printf("thread windows: %d; working set growth from the 2nd to the 50th search: %.0f KB\n",
               ThreadWindowCount(), growthKb);

@@ -407,25 +407,19 @@ inline void PostKeyTo(HWND window, WPARAM virtualKey) {
   PostMessageW(window, WM_KEYUP, virtualKey, 0xC0000001);
 }
 
-// Counts of the process's GDI and USER objects (GetGuiResources).
+// Counts of the process's GDI and USER objects (GdiObjectCount and
+// UserObjectCount, which also work where GetGuiResources is a stub).
 struct GuiResourceCounts {
   DWORD gdi = 0;
   DWORD user = 0;
 };
-inline GuiResourceCounts CurrentGuiResources() {
-  return {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)};
-}
+inline GuiResourceCounts CurrentGuiResources() { return {GdiObjectCount(), UserObjectCount()}; }
 
-// The windows of this thread (visible or not), as a USER-object count that
-// does not depend on GetGuiResources.
-inline BOOL CALLBACK CountWindow(HWND, LPARAM counter) {
-  ++*reinterpret_cast<int*>(counter);
-  return TRUE;
-}
+// The top-level windows of this thread (visible or not).
 inline int ThreadWindowCount() {
-  int count = 0;
+  DWORD count = 0;
   EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
-  return count;
+  return static_cast<int>(count);
 }
 
 // ---- the host-window fixture ------------------------------------------------------
