@@ -4,8 +4,9 @@
 // cycle starts the demo build of the program (qavlux-demo.exe, next to this
 // program's folder in app/), waits for its window, types a keyword into the
 // keyword box and presses 搜索 twice with real input messages, waits a random
-// time (while the two jobs fetch from a slow sample engine on loopback, match
-// pages or insert rows) and posts WM_CLOSE. The process must end within 5
+// time after the second job has started (while the two jobs fetch from a
+// slow sample engine on loopback, match pages or insert rows) and posts
+// WM_CLOSE. The process must end within 5
 // seconds of the close with exit code 0.
 //
 // Prints one line per cycle and ends with "cycles=N crashes=C hangs=H
@@ -13,6 +14,7 @@
 // scripts/close-stress also scans the output for Wine's crash reports.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +74,13 @@ HWND WaitForMainWindow(DWORD processId, HANDLE process) {
   return nullptr;
 }
 
+// The real pointer goes to the same place first: the host tracks the
+// pointer leaving its window, and a leave between press and release would
+// cancel the click.
 void PostClick(HWND window, POINT at) {
+  POINT screen = at;
+  ClientToScreen(window, &screen);
+  SetCursorPos(screen.x, screen.y);
   const LPARAM where = MAKELPARAM(at.x, at.y);
   PostMessageW(window, WM_MOUSEMOVE, 0, where);
   PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, where);
@@ -98,11 +106,14 @@ const char* Name(Outcome outcome) {
 struct CycleResult {
   Outcome outcome = Outcome::Clean;
   DWORD exitCode = 0;
-  DWORD closeAfterMs = 0;  // from the second press to WM_CLOSE
+  int jobsStarted = 0;
+  int pressesRepeated = 0;
+  DWORD pressGapMs = 0;    // between the two presses
+  DWORD closeAfterMs = 0;  // from the second job's start to WM_CLOSE
   DWORD endedAfterMs = 0;  // from WM_CLOSE to the process's end
 };
 
-CycleResult RunCycle(const std::wstring& program, std::mt19937& random) {
+CycleResult RunCycle(const std::wstring& program, std::mt19937& random, const std::atomic<int>& countQueries) {
   CycleResult result;
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
@@ -120,10 +131,20 @@ CycleResult RunCycle(const std::wstring& program, std::mt19937& random) {
   } else {
     PostClick(window, kKeywordBox);
     PostText(window, "movie");
+    // Each job's first request is its count query: it shows the press was
+    // taken. A press that was not (posted input from another process is
+    // now and then lost to the pointer's own movement) is repeated.
+    const int before = countQueries.load();
     PostClick(window, kSearchButton);
-    Sleep(std::uniform_int_distribution<DWORD>(0, 300)(random));
-    PostClick(window, kSearchButton);
-    result.closeAfterMs = std::uniform_int_distribution<DWORD>(0, 2500)(random);
+    result.pressGapMs = std::uniform_int_distribution<DWORD>(0, 300)(random);
+    Sleep(result.pressGapMs);
+    for (int press = 0; press < 3 && countQueries.load() < before + 2; ++press) {
+      if (press > 0) ++result.pressesRepeated;
+      PostClick(window, kSearchButton);
+      for (int i = 0; i < 50 && countQueries.load() < before + 2; ++i) Sleep(10);
+    }
+    result.jobsStarted = countQueries.load() - before;
+    result.closeAfterMs = std::uniform_int_distribution<DWORD>(0, 900)(random);
     Sleep(result.closeAfterMs);
     PostMessageW(window, WM_CLOSE, 0, 0);
     const DWORD closedAt = GetTickCount();
@@ -167,7 +188,9 @@ int main(int argc, char** argv) {
   }
   std::mt19937 serverRandom(seed + 1);
   std::mutex randomLock;
+  std::atomic<int> countQueries{0};
   server.SetHandler([&](const RecordedRequest& request) {
+    if (request.Target().find("&pn=") == std::string::npos) ++countQueries;
     DWORD delay;
     {
       std::lock_guard lock(randomLock);
@@ -185,13 +208,16 @@ int main(int argc, char** argv) {
   const DWORD start = GetTickCount();
   for (int cycle = 1; cycle <= cycles; ++cycle) {
     const std::size_t requestsBefore = server.RequestCount();
-    const CycleResult r = RunCycle(program, random);
+    const CycleResult r = RunCycle(program, random, countQueries);
     if (r.outcome == Outcome::Crash) ++crashes;
     if (r.outcome == Outcome::Hang) ++hangs;
     if (r.outcome == Outcome::NoWindow) ++failures;
     if (r.endedAfterMs > slowestEnd) slowestEnd = r.endedAfterMs;
-    std::printf("cycle %3d: %-9s close after %4lu ms, ended %4lu ms later, exit code 0x%lx, requests %zu\n", cycle,
-                Name(r.outcome), r.closeAfterMs, r.endedAfterMs, r.exitCode, server.RequestCount() - requestsBefore);
+    std::printf("cycle %3d: %-9s presses %3lu ms apart, close after %4lu ms, ended %4lu ms later, exit code 0x%lx, "
+                "requests %zu, jobs %d%s\n",
+                cycle, Name(r.outcome), r.pressGapMs, r.closeAfterMs, r.endedAfterMs, r.exitCode,
+                server.RequestCount() - requestsBefore, r.jobsStarted,
+                r.pressesRepeated ? " (a press repeated)" : "");
     std::fflush(stdout);
   }
   std::printf("slowest end after close: %lu ms; total %.1f s\n", slowestEnd, (GetTickCount() - start) / 1000.0);

@@ -471,3 +471,18 @@ TEST_F(MainWindowTest, ConcurrentJobsKeepEveryRealRowWhole) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(MainWindowTest, TwoQuickPressesStartTwoJobs) {
+  TypeInto(*G().keywordBox, "movie");
+  const POINT p = Centre(*G().searchButton);
+  for (int gap : {0, 30, 60, 120, 200}) {
+    const int before = finished->load();
+    PostClickTo(window, p.x, p.y);
+    PumpFor(gap);
+    PostClickTo(window, p.x, p.y);
+    EXPECT_TRUE(PumpUntil([&] { return finished->load() >= before + 2; })) << "gap " << gap << ": " << finished->load() - before;
+    PumpFor(100);
+  }
+}
+}  // namespace
