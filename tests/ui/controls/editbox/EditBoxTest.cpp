@@ -321,11 +321,18 @@ TEST_F(EditBoxTest, DoubleClickSelectsAWordAndAThirdPressTheLine) {
   EXPECT_EQ(box.SelectedText(), "");
   EXPECT_EQ(box.Caret().line, 1);
 
-  // A double click on the space selects that one space.
+  // A double click on the space selects that one space, on either half.
   const POINT onSpace = PointAt(box, 1, 5);
+  for (int dx : {-1, 1}) {
+    ui_test::PumpFor(EditBox::kTripleClickWindow + 100);
+    DoubleClick(onSpace.x + dx, onSpace.y);
+    EXPECT_EQ(box.SelectedText(), " ") << dx;
+  }
+  // On the right half of "o": still the word.
+  const POINT onO = PointAt(box, 1, 4);
   ui_test::PumpFor(EditBox::kTripleClickWindow + 100);
-  DoubleClick(onSpace.x - 1, onSpace.y);
-  EXPECT_EQ(box.SelectedText(), " ");
+  DoubleClick(onO.x + 1, onO.y);
+  EXPECT_EQ(box.SelectedText(), "hello");
 }
 
 TEST_F(EditBoxTest, PressAndDragSelectWithThePointer) {
@@ -419,7 +426,7 @@ TEST_F(EditBoxTest, ChineseTextRoundTripsThroughBothClipboardFormats) {
     ASSERT_TRUE(unicode ? ui_test::PutUnicodeOnClipboard(wide) : ui_test::PutAnsiOnClipboard(text));
     Control('V');
     EXPECT_EQ(box.Text(), text);
-    EXPECT_EQ(box.Caret(), (Place{1, 10}));
+    EXPECT_EQ(box.Caret(), (Place{1, 9}));
     // And back out: select all, copy; both formats hold it.
     ASSERT_TRUE(ui_test::PutAnsiOnClipboard("x"));
     Control('A');
@@ -483,9 +490,9 @@ TEST_F(EditBoxTest, InputMethodResultIsInsertedAtTheCaretAndItsWindowFollows) {
   EXPECT_EQ(caret.x, form.ptCurrentPos.x);
 
   // The result string of a finished composition goes in at the caret.
-  const std::string composed = "中文";
-  const bool set = ImmSetCompositionStringA(context, SCS_SETSTR, const_cast<char*>(composed.c_str()),
-                                            static_cast<DWORD>(composed.size()), nullptr, 0);
+  std::wstring composed = L"\u4E2D\u6587";  // 中文
+  const bool set = ImmSetCompositionStringW(context, SCS_SETSTR, composed.data(),
+                                            static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0);
   if (set) ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
   ImmReleaseContext(window, context);
   ui_test::PumpMessages();
@@ -577,13 +584,17 @@ TEST_F(EditBoxTest, AWorkerReadingTheTextNeverSeesTornText) {
 // ---- long pastes --------------------------------------------------------------------------
 
 TEST_F(EditBoxTest, AMegabytePasteStaysCorrectAndResponsive) {
+  constexpr int kDefaultLimit = -1;
   struct Row {
     const char* name;
     std::string pasted;
     int maxLength;
     std::string expected;
   } rows[] = {
-      {"one megabyte line into a single-line box", std::string(1 << 20, 'x'), 0, std::string(1 << 20, 'x')},
+      // The default limit is the system edit control's 32767 bytes.
+      {"one megabyte line into a box with the default limit", std::string(1 << 20, 'x'), kDefaultLimit,
+       std::string(32767, 'x')},
+      {"one megabyte line into a box without a limit", std::string(1 << 20, 'x'), 0, std::string(1 << 20, 'x')},
       {"a megabyte of lines keeps the first", "first\r\n" + std::string(1 << 20, 'y'), 0, "first"},
       {"a megabyte of 中 into a box of 101 bytes", [] {
          std::string s;
@@ -598,19 +609,20 @@ TEST_F(EditBoxTest, AMegabytePasteStaysCorrectAndResponsive) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EditBoxOptions options;
-    options.maxLength = row.maxLength;
+    if (row.maxLength != kDefaultLimit) options.maxLength = row.maxLength;
     EditBox& box = MakeBox(options);
     Focus(box);
     ASSERT_TRUE(ui_test::PutAnsiOnClipboard(row.pasted));
     const DWORD start = GetTickCount();
     Control('V');
     const DWORD pasteMs = GetTickCount() - start;
-    EXPECT_EQ(box.Text().size(), row.expected.size());
-    EXPECT_TRUE(box.Text() == row.expected);
+    const std::string text = box.Text();
+    EXPECT_EQ(text.size(), row.expected.size());
+    EXPECT_TRUE(text == row.expected);
     // Still answering: a key after the paste goes in at once.
     const DWORD keyStart = GetTickCount();
     Type(VK_HOME);
-    TypeText(row.maxLength ? "" : "!");
+    TypeText("!");
     const DWORD keyMs = GetTickCount() - keyStart;
     std::printf("[ figures  ] %s: paste %lu ms, next keystroke %lu ms\n", row.name, pasteMs, keyMs);
     EXPECT_LT(pasteMs, 10000u);
