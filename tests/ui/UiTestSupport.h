@@ -10,8 +10,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <memory>
@@ -420,6 +422,70 @@ inline int ThreadWindowCount() {
   DWORD count = 0;
   EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
   return static_cast<int>(count);
+}
+
+// ---- keyboard state and the clipboard ------------------------------------------------
+
+// Holds keys down (VK_CONTROL, VK_SHIFT, ...) in this thread's keyboard state
+// for its lifetime, as GetKeyState reads it while posted key messages are
+// handled; the state before is restored at the end.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    GetKeyboardState(m_saved);
+    BYTE state[256];
+    std::copy(std::begin(m_saved), std::end(m_saved), state);
+    for (int key : keys) state[key] |= 0x80;
+    SetKeyboardState(state);
+  }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+  ~HeldKeys() { SetKeyboardState(m_saved); }
+
+ private:
+  BYTE m_saved[256] = {};
+};
+
+// Replaces the clipboard's content with one format's bytes (the terminator
+// included in `size`). False when the clipboard could not be had.
+inline bool PutOnClipboard(UINT format, const void* bytes, size_t size) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  bool done = false;
+  if (memory) {
+    std::memcpy(GlobalLock(memory), bytes, size);
+    GlobalUnlock(memory);
+    done = SetClipboardData(format, memory) != nullptr;
+    if (!done) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return done;
+}
+inline bool PutUnicodeOnClipboard(const std::wstring& text) {
+  return PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+inline bool PutAnsiOnClipboard(const std::string& text) { return PutOnClipboard(CF_TEXT, text.c_str(), text.size() + 1); }
+// The clipboard's text in one format; "<none>" when it holds none.
+inline std::wstring ClipboardUnicode() {
+  std::wstring text = L"<none>";
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+inline std::string ClipboardAnsi() {
+  std::string text = "<none>";
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
 }
 
 // ---- the host-window fixture ------------------------------------------------------

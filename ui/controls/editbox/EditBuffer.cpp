@@ -54,7 +54,9 @@ std::string EditBuffer::LineText(int line, std::optional<int> count, LineDisplay
     for (int i = dbcs::CharacterCount(text); i > 0; --i) shown += m_passwordChar;
     return shown;
   }
-  std::replace(text.begin(), text.end(), ' ', '\t');
+  // A TAB is shown as a space: GDI+ (under Wine) measures no character range
+  // of a string that holds one, which would lose the caret on the line.
+  std::replace(text.begin(), text.end(), '\t', ' ');
   return text;
 }
 

@@ -24,8 +24,8 @@
 
 enum class EditLines { Single, Multi };
 
-// What LineText gives: the stored bytes, or the text as drawn (password
-// characters, or spaces turned into TABs for the box's tab stops).
+// What LineText gives: the stored bytes, or the text as drawn (one password
+// character per character, or the text with each TAB shown as a space).
 enum class LineDisplay { Raw, Shown };
 
 // A measured box in the box's text coordinates (x stays 0; y is the top

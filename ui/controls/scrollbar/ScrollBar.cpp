@@ -174,6 +174,7 @@ void ScrollBar::Position(int value) {
 
 void ScrollBar::Minimum(int value) {
   OnHostThread([&] {
+    if (value == m_minimum) return;
     m_minimum = value;
     if (m_position < m_minimum) m_position = m_minimum;
     Redraw();
@@ -182,6 +183,7 @@ void ScrollBar::Minimum(int value) {
 
 void ScrollBar::Maximum(int value) {
   OnHostThread([&] {
+    if (value == m_maximum) return;
     m_maximum = value;
     m_position = std::max(std::min(m_position, m_maximum), m_minimum);
     RecalcThumb();

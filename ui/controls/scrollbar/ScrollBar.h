@@ -85,7 +85,8 @@ class ScrollBar : public Element {
   int Position() const { return m_position; }
   void Position(int value);
   int Minimum() const { return m_minimum; }
-  // Raises the position to the new minimum if it lies below; repaints.
+  // Raises the position to the new minimum if it lies below; repaints. An
+  // unchanged value does nothing (also for Maximum).
   void Minimum(int value);
   int Maximum() const { return m_maximum; }
   // Clamps the position into the new range, recomputes the thumb (none for a

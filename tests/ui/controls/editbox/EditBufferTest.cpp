@@ -147,10 +147,11 @@ TEST(EditBufferTest, PasswordDisplayShowsOneCharacterPerCharacter) {
     EXPECT_EQ(buffer.LineText(1, std::nullopt, LineDisplay::Shown), row.shown);
     EXPECT_EQ(buffer.LineText(1), row.text);  // the bytes stay the text's
   }
-  // Plain display turns spaces into TABs for the tab stops.
+  // Plain display keeps spaces and shows a TAB as a space.
   EditBuffer plain;
-  plain.SetText("a b", EditLines::Single);
-  EXPECT_EQ(plain.LineText(1, std::nullopt, LineDisplay::Shown), "a\tb");
+  plain.SetText("a b\tc", EditLines::Single);
+  EXPECT_EQ(plain.LineText(1, std::nullopt, LineDisplay::Shown), "a b c");
+  EXPECT_EQ(plain.LineText(1), "a b\tc");
   // The mode and mask survive edits.
   EditBuffer edited;
   edited.SetText("ab", EditLines::Single, kEditDisplayPassword, "#");
