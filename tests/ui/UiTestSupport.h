@@ -5,12 +5,15 @@
 // here instead of writing a second copy in a test file.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,6 +80,62 @@ inline ARGB BitmapPixel(GpBitmap* bitmap, int x, int y) {
   return pixel;
 }
 inline ARGB SurfacePixel(const Element& element, int x, int y) { return BitmapPixel(element.SurfaceBitmap(), x, y); }
+
+// Saves a GDI+ bitmap as a PNG file (to look at a surface while writing a
+// test); false on failure.
+inline bool SaveBitmapPng(GpBitmap* bitmap, const std::wstring& path) {
+  static const CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+  return bitmap && gdip::GdipSaveImageToFile(bitmap, path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+}
+
+// ---- keyboard state and tooltips -----------------------------------------------------
+
+// Holds modifier keys down in this thread's key state (what GetKeyState
+// reads) while it lives, without sending any key message.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    GetKeyboardState(m_saved);
+    BYTE state[256];
+    std::copy(std::begin(m_saved), std::end(m_saved), state);
+    for (int key : keys) state[key] = 0x80;
+    SetKeyboardState(state);
+  }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+  ~HeldKeys() { SetKeyboardState(m_saved); }
+
+ private:
+  BYTE m_saved[256] = {};
+};
+
+struct TooltipSearch {
+  HWND owner;
+  std::string text;
+};
+
+inline BOOL CALLBACK FindTooltipOf(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<TooltipSearch*>(data);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, "tooltips_class32") != 0) return TRUE;
+  char text[1024] = {};
+  TOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.lpszText = text;
+  if (!SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool)) || tool.hwnd != search->owner)
+    return TRUE;
+  search->text = text;
+  return FALSE;
+}
+
+// The text of the tool that the tooltip control of the host window `owner`
+// holds; "" when it holds none (a tooltip that was removed).
+inline std::string TooltipText(HWND owner) {
+  TooltipSearch search{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), &FindTooltipOf, reinterpret_cast<LPARAM>(&search));
+  return search.text;
+}
 
 // ---- a recording element --------------------------------------------------------
 
