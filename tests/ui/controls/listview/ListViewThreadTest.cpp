@@ -2,6 +2,7 @@
 // the UI thread scrolls, hovers and reads; scroll-range updates are
 // coalesced.
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <set>
@@ -17,6 +18,10 @@ namespace {
 
 constexpr int kRowsPerWorker = 5000;
 constexpr int kColumns = 5;
+constexpr int kFills = 8;
+constexpr DWORD kDeadlockLimitMs = 60000;
+constexpr int kReadsPerRound = 3;
+constexpr int kRoundsPerInput = 5;
 
 class ListViewThreadTest : public ui_test::HostWindowFixture {
  protected:
@@ -34,6 +39,7 @@ class ListViewThreadTest : public ui_test::HostWindowFixture {
     list.reset();
     CloseHost();
   }
+  void FillFromTwoWorkers();
   int ExpectedMaximum() { return list->TotalHeight() - static_cast<int>(list->ViewRect().Height); }
 
   std::unique_ptr<ListView> list;
@@ -66,32 +72,49 @@ bool RowIsWhole(const std::vector<std::string>& cells, bool finished) {
   return true;
 }
 
-TEST_F(ListViewThreadTest, TwoWorkersFillWhileTheUiThreadScrollsHoversAndReads) {
+// One fill of the emptied list by two workers, checked at the end.
+void ListViewThreadTest::FillFromTwoWorkers() {
   std::atomic<int> finished{0};
+  std::atomic<int> ready{0};
   std::vector<std::thread> workers;
   for (int worker = 1; worker <= 2; ++worker)
     workers.emplace_back([&, worker] {
+      // Both start together, so that their appends overlap.
+      ++ready;
+      while (ready.load() < 2) std::this_thread::yield();
       AppendRows(list.get(), worker);
       ++finished;
     });
   host->SetFocus(list.get());
   int round = 0;
   int brokenWhileRunning = 0;
-  const bool done = ui_test::PumpUntil([&] {
+  // The UI thread keeps busy instead of waiting between rounds, so that its
+  // reads and paints overlap the workers' changes as much as possible.
+  const DWORD start = GetTickCount();
+  bool done = false;
+  while (!done && GetTickCount() - start < kDeadlockLimitMs) {
     ++round;
     // Scroll, hover and read as a user and the application would.
     const int x = list->Left() + 100 + round % 200;
     const int y = list->Top() + 40 + round % 150;
-    PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, round % 3 == 0 ? 120 : -120), MAKELPARAM(x, y));
-    PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
-    const int count = list->RowCount();
-    if (count > 0) {
-      const int row = 1 + (round * 7919) % count;
+    if (round % kRoundsPerInput == 0) {
+      PostMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, round % 3 == 0 ? 120 : -120), MAKELPARAM(x, y));
+      PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    }
+    ui_test::PumpMessages();
+    // Now and then the view follows the newest rows, which the workers are
+    // filling, so that painting reads them too.
+    if (round % kRoundsPerInput == 1) list->EnsureVisible(list->RowCount());
+    for (int read = 0; read < kReadsPerRound; ++read) {
+      const int count = list->RowCount();
+      if (count == 0) break;
+      // The newest rows (being filled) and one anywhere.
+      const int row = read == 0 ? 1 + (round * 7919) % count : std::max(count - read + 1, 1);
       if (!RowIsWhole(list->RowTexts(row), false)) ++brokenWhileRunning;
       list->CellText(list->FirstVisibleRow(), 2);
     }
-    return finished.load() == 2;
-  });
+    done = finished.load() == 2;
+  }
   for (auto& worker : workers) {
     if (done) {
       worker.join();
@@ -116,6 +139,16 @@ TEST_F(ListViewThreadTest, TwoWorkersFillWhileTheUiThreadScrollsHoversAndReads) 
   EXPECT_EQ(list->VerticalBar()->Maximum(), ExpectedMaximum());
   // Far fewer range updates than rows: a burst leaves one waiting.
   EXPECT_LT(list->ScrollRangePosts(), 2 * kRowsPerWorker);
+}
+
+// Races show only when the threads happen to overlap, so the fill runs a few
+// times (emptying the list in between, as each search does).
+TEST_F(ListViewThreadTest, TwoWorkersFillWhileTheUiThreadScrollsHoversAndReads) {
+  for (int fill = 1; fill <= kFills && !HasFailure(); ++fill) {
+    SCOPED_TRACE("fill " + std::to_string(fill));
+    list->DeleteAllRows();
+    FillFromTwoWorkers();
+  }
 }
 
 TEST_F(ListViewThreadTest, ABurstOfAppendsLeavesOneScrollRangeUpdateWaiting) {
