@@ -234,6 +234,17 @@ class HostWindowFixture : public ::testing::Test {
     Press(x, y);
     Release(x, y);
   }
+  // A press and its release handled in one go, before any timer can fire
+  // (WM_TIMER comes only once the queue holds nothing else): a press
+  // released "at once", whatever the machine's load.
+  void QuickClick(int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpMessages();
+  }
   void DoubleClick(int x, int y) {
     Click(x, y);
     Mouse(WM_LBUTTONDBLCLK, x, y, MK_LBUTTON);

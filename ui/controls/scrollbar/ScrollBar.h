@@ -120,6 +120,8 @@ class ScrollBar : public Element {
  private:
   enum class RenderReason { Paint = 0, PointerMoved = 1, Pressed = 2 };
 
+  // Stores the options and lays the bar out; the element options to create it with.
+  ElementOptions Prepare(const RectF& rect, const ScrollBarOptions& options);
   // Sets the position; tells the owner only with ScrollNotify::Yes.
   void SetPosition(int value, ScrollNotify notify);
   void Render(RenderReason reason, WPARAM wParam, POINT pointerInHost);
@@ -146,6 +148,8 @@ class ScrollBar : public Element {
   int m_position = 0;
   int m_thumbLength = 0;
   int m_dragOffset = 0;
+  int m_dragStartPixel = 0;     // pointer along the bar at the thumb press
+  int m_dragStartPosition = 0;  // position at the thumb press
   RectF m_trackRect;
   RectF m_firstArrowRect;
   RectF m_secondArrowRect;
