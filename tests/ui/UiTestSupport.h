@@ -5,6 +5,7 @@
 // here instead of writing a second copy in a test file.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,43 @@ inline InkBox DarkInk(GpBitmap* bitmap, const RECT& area, int maxLuminance = 90,
   }
   if (box.right < box.left) box = InkBox{};
   return box;
+}
+
+// Saves a GDI+ bitmap as a PNG file (to look at a surface while writing a
+// test); false on failure.
+inline bool SaveBitmapPng(GpBitmap* bitmap, const std::wstring& path) {
+  static const CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+  return bitmap && gdip::GdipSaveImageToFile(bitmap, path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+}
+
+// ---- tooltips -----------------------------------------------------------------------
+
+struct TooltipSearch {
+  HWND owner;
+  std::string text;
+};
+
+inline BOOL CALLBACK FindTooltipOf(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<TooltipSearch*>(data);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, "tooltips_class32") != 0) return TRUE;
+  char text[1024] = {};
+  TOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.lpszText = text;
+  if (!SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool)) || tool.hwnd != search->owner)
+    return TRUE;
+  search->text = text;
+  return FALSE;
+}
+
+// The text of the tool that the tooltip control of the host window `owner`
+// holds; "" when it holds none (a tooltip that was removed).
+inline std::string TooltipText(HWND owner) {
+  TooltipSearch search{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), &FindTooltipOf, reinterpret_cast<LPARAM>(&search));
+  return search.text;
 }
 
 // ---- platform objects -------------------------------------------------------------

@@ -529,6 +529,11 @@ int ListView::FirstVisibleRow() {
   return m_firstVisibleRow;
 }
 
+int ListView::HotRow() {
+  std::lock_guard lock(m_lock);
+  return m_rows.HotRow();
+}
+
 int ListView::LastVisibleRow() {
   std::lock_guard lock(m_lock);
   return m_lastVisibleRow;

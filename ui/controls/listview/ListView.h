@@ -235,7 +235,7 @@ class ListView : public Element {
   int VerticalOffset() const { return m_verticalOffset; }
   int FirstVisibleRow();
   int LastVisibleRow();
-  int HotRow() const { return m_hotRow; }
+  int HotRow();
   int HotColumn() const { return m_hotColumn; }
   ScrollBar* HorizontalBar() const { return m_horizontalBar.get(); }
   ScrollBar* VerticalBar() const { return m_verticalBar.get(); }
@@ -359,7 +359,6 @@ class ListView : public Element {
   int m_lineHeight = 0;
   int m_horizontalOffset = 0;
   int m_verticalOffset = 0;
-  int m_hotRow = 0;
   int m_hotColumn = 0;
   int m_itemWidth = 0;
   int m_rowHeight = 0;

@@ -554,7 +554,9 @@ void ListView::PaintGridLines(GpGraphics* graphics, const RectF& item) {
     for (int j = 1; j <= m_rows.ColumnCount(); ++j) {
       const int w = m_rows.Column(j)->width;
       x += static_cast<float>(w);
-      if (w >= 1) Canvas::DrawLine(graphics, kLineColour, x - 1, item.Y, x - 1, item.Y + item.Height);
+      // Ends on the row's last pixel: a line into the next row would darken
+      // that row's first pixel at every repaint of this one.
+      if (w >= 1) Canvas::DrawLine(graphics, kLineColour, x - 1, item.Y, x - 1, item.Y + item.Height - 1);
     }
   }
   if (m_viewMode != ListViewMode::Icons && (m_gridLines & kGridHorizontal))
