@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/common/PngWriter.h"
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/GdiPlus.h"
 #include "ui/core/ImageResources.h"
@@ -136,21 +137,6 @@ void ShowMessageBoxMock(const Sheet& sheet, GpImage* sky, GpImage* strip, GpImag
   Label(sheet, L"Notice", x + 12 * kScale, y + 20 + 9 * kScale);
 }
 
-bool PngEncoder(CLSID& clsid) {
-  UINT count = 0, size = 0;
-  if (gdip::GdipGetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-  std::vector<unsigned char> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  if (gdip::GdipGetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == L"image/png") {
-      clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
 GdipImagePtr Decode(std::span<const unsigned char> bytes, bool addPngSignature) {
   return GdipImagePtr(ImageFromBytes(bytes, addPngSignature));
 }
@@ -226,8 +212,7 @@ int main() {
   ShowMessageBoxMock(sheet, background.get(), strip.get(), icons.get(), skin.get(), sprite.get(), 916, 340);
 
   graphics.reset();
-  CLSID png{};
-  if (!PngEncoder(png) || gdip::GdipSaveImageToFile(bitmap.get(), output.c_str(), &png, nullptr) != Gdiplus::Ok) {
+  if (!SavePng(bitmap.get(), output)) {
     std::fputs("could not save the sheet\n", stderr);
     return 1;
   }

@@ -29,6 +29,7 @@
 
 #include "tools/showcase/ButtonsPage.h"
 #include "ui/controls/editbox/EditBox.h"
+#include "tools/common/PngWriter.h"
 #include "ui/controls/label/Label.h"
 #include "ui/controls/popupmenu/EditContextMenu.h"
 #include "ui/controls/picture/PictureElement.h"
@@ -43,26 +44,6 @@ constexpr int kHeight = 328;
 constexpr UINT_PTR kScreenshotTimer = 1;
 constexpr UINT kScreenshotDelay = 1500;  // ms after showing: the window has settled
 constexpr int kScreenMargin = 24;        // around the window, for the shadow
-
-bool PngEncoder(CLSID& clsid) {
-  UINT count = 0, size = 0;
-  if (gdip::GdipGetImageEncodersSize(&count, &size) != Gdiplus::Ok || size == 0) return false;
-  std::vector<unsigned char> buffer(size);
-  auto* codecs = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buffer.data());
-  if (gdip::GdipGetImageEncoders(count, size, codecs) != Gdiplus::Ok) return false;
-  for (UINT i = 0; i < count; ++i) {
-    if (std::wstring(codecs[i].MimeType) == L"image/png") {
-      clsid = codecs[i].Clsid;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool SavePng(GpBitmap* bitmap, const std::wstring& path) {
-  CLSID png{};
-  return bitmap && PngEncoder(png) && gdip::GdipSaveImageToFile(bitmap, path.c_str(), &png, nullptr) == Gdiplus::Ok;
-}
 
 // The screen around the window, as the user sees it.
 bool SaveScreenArea(HWND window, const std::wstring& path) {

@@ -2,9 +2,6 @@
 
 #include <windowsx.h>
 
-#include "ui/controls/label/Label.h"
-#include "ui/controls/picture/PictureElement.h"
-#include "ui/controls/sysbutton/SysButton.h"
 #include "ui/core/Toolkit.h"
 #include "ui/core/WindowProperties.h"
 #include "web/Encoding.h"
@@ -98,7 +95,7 @@ bool HostWindow::Create(HWND window, const HostWindowOptions& options) {
       SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_thunk->Procedure())));
 
   m_paintingSuspended = true;
-  CreateFrameElements();
+  if (const HostFrameMaker& makeFrame = CurrentHostFrameMaker()) m_frame = makeFrame(*this);
   m_paintingSuspended = false;
   SetBackground(options.picture, options.backgroundColor ? std::optional<int>(static_cast<int>(*options.backgroundColor))
                                                          : std::optional<int>(-1),
@@ -118,6 +115,11 @@ bool HostWindow::Create(HWND window, const HostWindowOptions& options) {
   }
   if (m_resizable) SetWindowLongW(window, GWL_STYLE, GetWindowLongW(window, GWL_STYLE) | WS_THICKFRAME);
   return true;
+}
+
+void HostWindow::LayoutFrame() {
+  if (m_frameFlags == 0 || !m_frame) return;
+  m_frame->Layout(m_width);
 }
 
 void HostWindow::OnDestroy() {
@@ -147,9 +149,7 @@ void HostWindow::OnDestroy() {
   m_fade.Release();
   m_windowDc.Release();
   m_accessKeys.clear();
-  m_systemButtons.clear();
-  m_titleLabel.reset();
-  m_iconPicture.reset();
+  m_frame.reset();
   RemovePropW(m_window, kPropHostWindow);
   m_thunk.reset();
   m_paintingSuspended = false;
@@ -305,8 +305,8 @@ void HostWindow::OnActivate(WPARAM wParam, LPARAM lParam) {
 
 LRESULT HostWindow::OnSetText(WPARAM wParam, LPARAM lParam) {
   const LRESULT result = CallWindowProcW(m_oldWndProc, m_window, WM_SETTEXT, wParam, lParam);
-  if ((m_frameFlags & FrameTitle) && result == 1 && m_titleLabel && lParam)
-    m_titleLabel->Text(Utf16ToText(reinterpret_cast<const wchar_t*>(lParam), kCodePageAnsi));
+  if (result == 1 && m_frame && lParam)
+    m_frame->TitleChanged(Utf16ToText(reinterpret_cast<const wchar_t*>(lParam), kCodePageAnsi));
   return result;
 }
 

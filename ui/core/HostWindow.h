@@ -1,15 +1,18 @@
 #pragma once
 // A skinned, borderless top-level window holding a tree of drawn elements.
 //
-// HostWindow.cpp       adoption (Create), the window procedure, destruction,
-//                      the element-facing messages (HWM_DISPATCH, HWM_MOVED,
-//                      HWM_REPAINT, HWM_INVOKE)
-// HostWindowInput.cpp  mouse and keyboard routing, focus, access keys,
-//                      resize borders, tooltips, WM_GETMINMAXINFO, OnSize
-// HostWindowFrame.cpp  the title bar: icon picture, title label, system
-//                      buttons, LayoutFrame
-// HostWindowPaint.cpp  surfaces, composition, presentation, the skin
-//                      (SetBackground), show/close animations, cross-fade
+// HostWindow.cpp           adoption (Create), the window procedure,
+//                          destruction, the element-facing messages
+//                          (HWM_DISPATCH, HWM_MOVED, HWM_REPAINT, HWM_INVOKE)
+// HostWindowInput.cpp      mouse and keyboard routing, focus, access keys,
+//                          resize borders, tooltips, WM_GETMINMAXINFO, OnSize
+// HostWindowCompose.cpp    surfaces, composition, presentation
+// HostWindowSkin.cpp       the skin (SetBackground), background cross-fade
+// HostWindowAnimation.cpp  show and close animations
+//
+// The title bar is a HostFrame (HostFrame.h) the host makes when it adopts
+// its window; LayoutFrame, the minimum track size and the title's double
+// click ask it.
 //
 // Everything runs on the window's own thread (the UI thread); other threads
 // reach a host only through messages to its window.
@@ -25,30 +28,14 @@
 #include <vector>
 
 #include "ui/core/Element.h"
+#include "ui/core/FrameFlags.h"
 #include "ui/core/GdiHandles.h"
 #include "ui/core/GdiPlus.h"
+#include "ui/core/HostFrame.h"
 #include "ui/core/Surface.h"
 #include "ui/core/UpdateQueue.h"
 #include "ui/core/WndProcThunk.h"
 
-class Label;
-class PictureElement;
-class SysButton;
-
-// Frame flags.
-enum FrameFlag : int {
-  FrameIcon = 1,
-  FrameTitle = 2,
-  SysButtonClose = 4,
-  SysButtonMaximize = 8,
-  SysButtonMinimize = 16,
-  SysButtonMenu = 32,
-  SysButtonShirt = 64,
-  SysButtonBubble = 128,
-  SysButtonSettings = 256,
-  FrameShadow = 512,
-  FrameStandard = 1024,
-};
 
 struct HostWindowOptions {
   std::span<const unsigned char> picture;  // an image file in memory; empty: none
@@ -112,9 +99,8 @@ class HostWindow {
   RECT NineGridCenter() const { return m_nineGridCenter; }
   GpImage* BackgroundImage() const;
   COLORREF BackgroundColor() const;
-  Label* TitleLabel() const { return m_titleLabel.get(); }
-  PictureElement* IconPicture() const { return m_iconPicture.get(); }
-  const std::vector<std::unique_ptr<SysButton>>& SystemButtons() const { return m_systemButtons; }
+  // The title bar (see TitleBar::Of for its elements); null when none.
+  HostFrame* Frame() const { return m_frame.get(); }
 
   void SetFocus(Element* element, bool byKeyboard = false);
   // The deepest visible, enabled element at (x, y) in client coordinates, or null.
@@ -147,7 +133,8 @@ class HostWindow {
   void SetOnSetFocus(ElementCallback callback) { m_onSetFocus = std::move(callback); }
   void SetOnKillFocus(ElementCallback callback) { m_onKillFocus = std::move(callback); }
 
-  // ---- composition and presentation (HostWindowPaint.cpp) --------------------
+  // ---- composition, presentation, skin, animations (HostWindowCompose.cpp,
+  //      HostWindowSkin.cpp, HostWindowAnimation.cpp) -----------------------
   void Repaint(const RectF& rect, int mode);
   void ComposeRect(const RectF& rect, bool present);
   void ComposeTree(Element* first, const RectF& dirty, GpGraphics* graphics);
@@ -180,10 +167,7 @@ class HostWindow {
   // Posts SC_MAXIMIZE or SC_RESTORE and hands the press to the system's move loop.
   void ToggleMaximize();
 
-  // ---- title bar (HostWindowFrame.cpp) --------------------------------------
-  void CreateFrameElements();
-
-  // ---- painting (HostWindowPaint.cpp) ---------------------------------------
+  // ---- painting (HostWindowCompose/Skin/Animation.cpp) ----------------------
   bool CreateSurfaces();
   void OnPaint();
   void RunCloseAnimation();
@@ -261,9 +245,7 @@ class HostWindow {
   int m_fadeAlpha = 0;
   bool m_mouseTracking = false;
   std::vector<std::pair<Element*, int>> m_accessKeys;
-  std::vector<std::unique_ptr<SysButton>> m_systemButtons;
-  std::unique_ptr<PictureElement> m_iconPicture;
-  std::unique_ptr<Label> m_titleLabel;
+  std::unique_ptr<HostFrame> m_frame;
   UpdateQueue m_updateQueue;
   TOOLINFOA m_toolInfo{};
   PaintBackgroundCallback m_onPaintBackground;

@@ -31,7 +31,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/controls/label/Label.h"
 #include "ui/core/Callback.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
@@ -53,6 +52,10 @@ constexpr int kTitleAreaHeight = 30;
 // A maximised window overhangs each side of the work area by this much, so
 // that its shadow lies off screen.
 constexpr int kMaximizedOverhang = 7;
+// The narrowest window: without any frame, and with a frame but no title bar
+// elements to make room for.
+constexpr int kBareMinimumTrackWidth = 21;
+constexpr int kFrameMinimumTrackWidth = 36;
 
 WPARAM AsParam(Element* element) { return reinterpret_cast<WPARAM>(element); }
 LPARAM AsLong(Element* element) { return reinterpret_cast<LPARAM>(element); }
@@ -174,7 +177,7 @@ void HostWindow::RouteMouse(UINT message, WPARAM wParam, LPARAM lParam) {
           }
           if (doubleClick) InvokeCallback(m_onDoubleClick, m_window, target, wParam, lParam, KindOf(target));
           SetCapture(m_window);
-        } else if (doubleClick && m_titleLabel && target == m_titleLabel.get() && (m_frameFlags & FrameTitle) &&
+        } else if (doubleClick && m_frame && m_frame->IsTitleElement(target) && (m_frameFlags & FrameTitle) &&
                    (m_frameFlags & SysButtonMaximize)) {
           ToggleMaximize();
           toggled = true;
@@ -358,9 +361,10 @@ void HostWindow::OnGetMinMaxInfo(MINMAXINFO* info) {
   const WorkAreaRect area = WorkArea();
   info->ptMaxSize = {area.width + 2 * kMaximizedOverhang, area.height + 2 * kMaximizedOverhang};
   info->ptMaxPosition = {area.left - kMaximizedOverhang, area.top - kMaximizedOverhang};
-  // Room for the system buttons, the close button's extra width and the icon.
-  const int buttons = static_cast<int>(m_systemButtons.size());
-  info->ptMinTrackSize.x = m_frameFlags == 0 ? 21 : 28 * buttons + ((m_frameFlags & SysButtonClose) ? 11 : 0) + 36;
+  // Room for the title bar (its system buttons and icon).
+  info->ptMinTrackSize.x = m_frameFlags == 0 ? kBareMinimumTrackWidth
+                           : m_frame        ? m_frame->MinimumTrackWidth()
+                                            : kFrameMinimumTrackWidth;
   info->ptMinTrackSize.y = m_frameFlags != 0 ? 38 : 20;
 }
 

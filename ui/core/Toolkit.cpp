@@ -1,6 +1,5 @@
 #include "ui/core/Toolkit.h"
 
-#include "ui/core/EmbeddedImages.h"
 #include "ui/core/ImageResources.h"
 #include "web/Encoding.h"
 
@@ -13,7 +12,6 @@ struct ToolkitState {
   int osMajorVersion = 0;
   GdipFontPtr defaultFont;
   HCURSOR defaultCursor = nullptr;
-  GdipImagePtr sysButtonSprite;
 };
 
 ToolkitState& State() {
@@ -66,7 +64,6 @@ bool IsKeyboardOrMouseInput(UINT message) {
 int OsMajorVersion() { return State().osMajorVersion; }
 GpFont* DefaultFont() { return State().defaultFont.get(); }
 HCURSOR DefaultCursor() { return State().defaultCursor; }
-GpImage* SysButtonSprite() { return State().sysButtonSprite.get(); }
 
 void ToolkitStartup() {
   ToolkitState& state = State();
@@ -76,8 +73,6 @@ void ToolkitStartup() {
   state.osMajorVersion = ReadOsMajorVersion();
   state.defaultFont = CreateDefaultFont();
   SetDefaultCursor(LoadCursor(nullptr, IDC_ARROW));
-  // The sprite is embedded without its PNG signature.
-  state.sysButtonSprite.reset(ImageFromBytes(SysButtonSpritePng(), true));
   RegisterWindowClass();
 }
 

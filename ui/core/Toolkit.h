@@ -26,7 +26,6 @@ void ToolkitStartup();
 int OsMajorVersion();
 GpFont* DefaultFont();        // null before start-up or when no font family works
 HCURSOR DefaultCursor();
-GpImage* SysButtonSprite();   // the title-bar buttons' picture; null when it cannot be decoded
 
 // 12-pixel regular font of the first family that exists among "宋体" and
 // SystemFontName(); null when none does.

@@ -16,6 +16,7 @@
 #include "ui/controls/label/Label.h"
 #include "ui/controls/picture/PictureElement.h"
 #include "ui/controls/sysbutton/SysButton.h"
+#include "ui/controls/titlebar/TitleBar.h"
 #include "ui/core/Toolkit.h"
 
 namespace {
@@ -747,7 +748,9 @@ TEST_F(HostWindowInputTest, TitleBarIsLaidOutFromTheRightEdge) {
     options.frameFlags = row.frameFlags;
     Open(options, "标题");
     host->LayoutFrame();
-    const auto& buttons = host->SystemButtons();
+    const TitleBar* bar = TitleBar::Of(*host);
+    ASSERT_NE(bar, nullptr);
+    const auto& buttons = bar->SystemButtons();
     ASSERT_EQ(buttons.size(), row.types.size());
     for (size_t i = 0; i < buttons.size(); ++i) {
       EXPECT_EQ(buttons[i]->Type(), row.types[i]);
@@ -759,26 +762,26 @@ TEST_F(HostWindowInputTest, TitleBarIsLaidOutFromTheRightEdge) {
       EXPECT_FLOAT_EQ(bounds.Height, 19);
     }
     if (row.titleWidth > 0) {
-      ASSERT_NE(host->TitleLabel(), nullptr);
-      EXPECT_EQ(host->TitleLabel()->Text(), "标题");
-      const RectF title = host->TitleLabel()->Bounds();
+      ASSERT_NE(bar->TitleLabel(), nullptr);
+      EXPECT_EQ(bar->TitleLabel()->Text(), "标题");
+      const RectF title = bar->TitleLabel()->Bounds();
       EXPECT_FLOAT_EQ(title.X, row.titleLeft);
       EXPECT_FLOAT_EQ(title.Y, 10);
       EXPECT_FLOAT_EQ(title.Width, row.titleWidth);
       EXPECT_FLOAT_EQ(title.Height, 20);
     } else {
-      EXPECT_EQ(host->TitleLabel(), nullptr);
+      EXPECT_EQ(bar->TitleLabel(), nullptr);
     }
     if (row.frameFlags & FrameIcon) {
-      ASSERT_NE(host->IconPicture(), nullptr);
-      const RectF icon = host->IconPicture()->Bounds();
+      ASSERT_NE(bar->IconPicture(), nullptr);
+      const RectF icon = bar->IconPicture()->Bounds();
       EXPECT_FLOAT_EQ(icon.X, 11);
       EXPECT_FLOAT_EQ(icon.Y, 11);
       EXPECT_FLOAT_EQ(icon.Width, 16);
       EXPECT_FLOAT_EQ(icon.Height, 16);
-      EXPECT_FALSE(host->IconPicture()->Focusable());
+      EXPECT_FALSE(bar->IconPicture()->Focusable());
     } else {
-      EXPECT_EQ(host->IconPicture(), nullptr);
+      EXPECT_EQ(bar->IconPicture(), nullptr);
     }
     TearDown();
   }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "ui/controls/sysbutton/SysButton.h"
 #include "ui/core/Callback.h"
 #include "web/Encoding.h"
 

@@ -10,11 +10,6 @@
 
 namespace {
 
-// A change to run on the UI thread: lParam points at a std::function<void()>
-// that the sender keeps alive while it waits. Element codes start at 0x2800,
-// so a private code below them cannot meet one the host sends.
-constexpr UINT kRunChange = WM_USER + 0x2F0;
-
 constexpr int kWrappingFlags = Gdiplus::StringFormatFlagsNoFontFallback |
                                Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
                                Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsLineLimit;
@@ -131,7 +126,7 @@ void Label::Change(const std::function<void()>& change) {
     change();
     return;
   }
-  SendElementMessage(kRunChange, 0, reinterpret_cast<LPARAM>(&change));
+  OnHostThread(change);
 }
 
 // ---- properties ------------------------------------------------------------
@@ -338,10 +333,6 @@ void Label::Paint() {
 // ---- messages --------------------------------------------------------------
 
 int Label::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kRunChange) {
-    (*reinterpret_cast<const std::function<void()>*>(lParam))();
-    return kNotHandled;
-  }
   const int early = PreHandleMessage(message, wParam, lParam);
   if (early != kNotHandled) return early;
   switch (message) {

@@ -7,11 +7,6 @@
 
 namespace {
 
-// A change to run on the UI thread: lParam points at a std::function<void()>
-// that the sender keeps alive while it waits. Element codes start at 0x2800,
-// so a private code below them cannot meet one the host sends.
-constexpr UINT kRunChange = WM_USER + 0x2F1;
-
 // The delay (hundredths of a second) of a frame that has none of its own:
 // images without a delay property, or with fewer delays than frames.
 constexpr std::uint32_t kDefaultDelay = 10;
@@ -113,7 +108,7 @@ void PictureElement::Change(const std::function<void()>& change) {
     change();
     return;
   }
-  SendElementMessage(kRunChange, 0, reinterpret_cast<LPARAM>(&change));
+  OnHostThread(change);
 }
 
 // ---- operations ------------------------------------------------------------
@@ -224,11 +219,8 @@ void PictureElement::Paint() {
 
 // ---- messages --------------------------------------------------------------
 
-int PictureElement::HandleMessage(UINT message, WPARAM, LPARAM lParam) {
+int PictureElement::HandleMessage(UINT message, WPARAM, LPARAM) {
   switch (message) {
-    case kRunChange:
-      (*reinterpret_cast<const std::function<void()>*>(lParam))();
-      break;
     case WM_PAINT:
     case ELM_SHOW:
       Paint();

@@ -1,6 +1,7 @@
 // SysButton: sprite cells, rendering, click actions and the message handler.
 #include "ui/controls/sysbutton/SysButton.h"
 
+#include "ui/core/EmbeddedImages.h"
 #include "ui/core/ImageResources.h"
 #include "ui/core/Toolkit.h"
 
@@ -33,6 +34,15 @@ float NormalCellLeft(int type, bool maximized) {
 }
 
 }  // namespace
+
+GpImage* SysButtonSprite() {
+  // Borrowed by every button; deliberately never released, like the
+  // toolkit's other shared state. The sprite is embedded without its PNG
+  // signature.
+  static GpImage* sprite = nullptr;
+  if (!sprite) sprite = ImageFromBytes(SysButtonSpritePng(), true);
+  return sprite;
+}
 
 RectF SysButton::SpriteCell(int type, int state, bool maximized) {
   const float left = NormalCellLeft(type, maximized);

@@ -15,18 +15,24 @@
 // Messages arrive on the UI thread only; the button has no setters.
 
 #include "ui/core/Element.h"
+#include "ui/core/FrameFlags.h"
 #include "ui/core/GdiPlus.h"
 
-// Button types; each is also the frame-flag bit that asks the host for it.
-enum SysButtonType : int {
-  kSysButtonClose = 4,
-  kSysButtonMaximize = 8,  // shows the restore glyph while the window is maximised
-  kSysButtonMinimize = 16,
-  kSysButtonMenu = 32,
-  kSysButtonShirt = 64,
-  kSysButtonBubble = 128,
-  kSysButtonSettings = 256,
-};
+// Button types: each is the frame-flag bit that asks the host for it
+// (FrameFlags.h holds the one definition).
+using SysButtonType = FrameFlag;
+inline constexpr SysButtonType kSysButtonClose = SysButtonClose;
+inline constexpr SysButtonType kSysButtonMaximize = SysButtonMaximize;  // restore glyph while maximised
+inline constexpr SysButtonType kSysButtonMinimize = SysButtonMinimize;
+inline constexpr SysButtonType kSysButtonMenu = SysButtonMenu;
+inline constexpr SysButtonType kSysButtonShirt = SysButtonShirt;
+inline constexpr SysButtonType kSysButtonBubble = SysButtonBubble;
+inline constexpr SysButtonType kSysButtonSettings = SysButtonSettings;
+
+// The buttons' picture, decoded from the embedded sprite on first use once
+// GDI+ runs and kept for the life of the process; null when it cannot be
+// decoded.
+GpImage* SysButtonSprite();
 
 enum SysButtonState : int { kSysButtonNormal = 0, kSysButtonHover = 1, kSysButtonPressed = 2 };
 

@@ -334,6 +334,10 @@ TEST_F(PictureElementTest, FrameTicksWaitForAnImageChangeTransition) {
   bool ended = false;
   picture.SetEventHandler(ELM_TRANSITIONEND, [&](Element*, Element*, UINT, WPARAM, LPARAM) { ended = true; });
   picture.Image(MakeGif(8, 8, {{2, 10}, {3, 10}}), ImageTransition{kTransitionCrossFade, 3, 30});
+  // Only the test's own ticks move the frames: the real frame timer (100 ms)
+  // could tick while the transition is pumped to its end, and the tick below
+  // would then move the animation a second time.
+  KillTimer(window, reinterpret_cast<UINT_PTR>(&picture));
   EXPECT_EQ(picture.TransitionFrames(), 3);
   EXPECT_EQ(SurfacePixel(picture, 4, 4), kBlue);
   const int frame = picture.CurrentFrame();
