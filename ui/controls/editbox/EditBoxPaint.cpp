@@ -79,6 +79,14 @@ std::wstring ColumnsToWide(std::string_view text) {
   return wide;
 }
 
+// The layout box of a line in surface coordinates, scrolled: wrapped lines
+// keep the text's width, others never wrap.
+RectF LineLayout(const LineBox& box, const RectF& textRect, int horizontalOffset, int verticalOffset,
+                        bool wraps) {
+  return RectF(box.x + horizontalOffset + textRect.X, box.y + verticalOffset + textRect.Y,
+               wraps ? textRect.Width : kNoWrapExtent, wraps ? box.height + 1 : kNoWrapExtent);
+}
+
 }  // namespace
 
 // ---- layout and measuring --------------------------------------------------------------
@@ -133,14 +141,6 @@ bool EditBox::MeasureCharacter(const std::wstring& text, int index, const RectF&
   if (m_scrollBars != kEditVerticalBar && index + 1 < static_cast<int>(text.size()))
     return MeasureRange(text.substr(0, static_cast<std::size_t>(index) + 1), index, 1, layout, bounds);
   return MeasureRange(text, index, 1, layout, bounds);
-}
-
-// The layout box of a line in surface coordinates, scrolled: wrapped lines
-// keep the text's width, others never wrap.
-static RectF LineLayout(const LineBox& box, const RectF& textRect, int horizontalOffset, int verticalOffset,
-                        bool wraps) {
-  return RectF(box.x + horizontalOffset + textRect.X, box.y + verticalOffset + textRect.Y,
-               wraps ? textRect.Width : kNoWrapExtent, wraps ? box.height + 1 : kNoWrapExtent);
 }
 
 // ---- scroll bars ---------------------------------------------------------------------
