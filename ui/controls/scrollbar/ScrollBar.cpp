@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "ui/core/Canvas.h"
 
@@ -183,11 +184,14 @@ void ScrollBar::Minimum(int value) {
 
 void ScrollBar::Maximum(int value) {
   OnHostThread([&] {
-    if (value == m_maximum) return;
+    // Setting the same maximum again still recomputes the thumb: owners set
+    // the range after a resize, whose layout gave the thumb a length.
+    const int before[] = {m_maximum, m_position, m_thumbLength};
     m_maximum = value;
     m_position = std::max(std::min(m_position, m_maximum), m_minimum);
     RecalcThumb();
-    Redraw();
+    const int after[] = {m_maximum, m_position, m_thumbLength};
+    if (!std::equal(std::begin(before), std::end(before), std::begin(after))) Redraw();
   });
 }
 

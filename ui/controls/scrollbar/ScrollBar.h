@@ -86,11 +86,11 @@ class ScrollBar : public Element {
   void Position(int value);
   int Minimum() const { return m_minimum; }
   // Raises the position to the new minimum if it lies below; repaints. An
-  // unchanged value does nothing (also for Maximum).
+  // unchanged value does nothing.
   void Minimum(int value);
   int Maximum() const { return m_maximum; }
   // Clamps the position into the new range, recomputes the thumb (none for a
-  // maximum of 0 or less), repaints.
+  // maximum of 0 or less), repaints when anything of it changed.
   void Maximum(int value);
   int LargeStep() const { return m_largeStep; }
   void LargeStep(int value) { m_largeStep = value; }
