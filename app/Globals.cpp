@@ -33,6 +33,14 @@ void ConstructGlobals() {
   g.searchButton = std::make_unique<Button>();
   g.promotionalLine = std::make_unique<Label>();
   g.resourceCount = std::make_unique<Label>();
+  // Object 15, the edit boxes' menu, is the toolkit's own function-local
+  // static: touching it now makes it exist before the exit routine is
+  // registered, so its destructor runs after that routine, not before it
+  // (exit handlers run in reverse order of registration). Emptied by a
+  // routine that ran after its destructor, the menu's items would be
+  // destroyed twice, and a search job still running at exit may already
+  // have reused their memory.
+  EditContextMenu();
 }
 
 void DestroyGlobals() {

@@ -68,7 +68,8 @@ struct AppGlobals {
 
 AppGlobals& Globals();
 
-// Objects 1 to 14 in table order. Run once before the main window is loaded.
+// Objects 1 to 14 in table order, then the edit boxes' menu (15). Run once
+// before the exit routine is registered and the main window is loaded.
 void ConstructGlobals();
 
 // The exit routine. Shuts the controls to running search jobs (waiting, with

@@ -222,5 +222,8 @@ int main(int argc, char** argv) {
   }
   std::printf("slowest end after close: %lu ms; total %.1f s\n", slowestEnd, (GetTickCount() - start) / 1000.0);
   std::printf("cycles=%d crashes=%d hangs=%d failures=%d\n", cycles, crashes, hangs, failures);
-  return crashes == 0 && hangs == 0 && failures == 0 ? 0 : 1;
+  std::fflush(stdout);
+  // Ends here without the server's orderly stop: connections of programs
+  // that were closed mid-request can keep its threads waiting.
+  ExitProcess(crashes == 0 && hangs == 0 && failures == 0 ? 0 : 1);
 }
