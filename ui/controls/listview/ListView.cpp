@@ -77,7 +77,9 @@ ListView* ListView::CreateWith(HWND hostWindow, Element* parent, const RectF& re
 void ListView::ReleaseModel() {
   std::lock_guard lock(m_lock);
   m_rows = ListRows();
+  m_rowsGraphics.reset();
   m_pictures->Reset();
+  m_linePen.reset();
   ReleaseFont();
   m_format.reset();
   m_outerRect = m_contentRect = m_viewRect = m_headerRect = RectF();

@@ -315,6 +315,7 @@ class ListView : public Element {
   void PaintItem(GpGraphics* graphics, const ListRow& record, const RectF& item, ARGB textColour, ARGB background);
   void PaintGridLines(GpGraphics* graphics, const RectF& item);
   int TextLineHeight();
+  GdipGraphicsPtr RowsGraphics();
   void SetFocusFrame(bool armed) { m_focusFrameArmed = armed; }
 
   static constexpr int kOverhang = 12;  // spare pixels right of columns wider than the view
@@ -345,6 +346,8 @@ class ListView : public Element {
   GdipFontPtr m_ownFont;  // null: DefaultFont()
   GdipStringFormatPtr m_format;
   std::unique_ptr<Pictures> m_pictures;
+  GdipGraphicsPtr m_rowsGraphics;  // on the rows picture while PaintRows runs
+  GdipPenPtr m_linePen;            // grid lines
   HIMAGELIST m_spareImages = nullptr;
   HIMAGELIST m_headerImages = nullptr;
   HIMAGELIST m_rowImages = nullptr;

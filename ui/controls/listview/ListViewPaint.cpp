@@ -403,6 +403,7 @@ void ListView::PaintRows(bool recreate, bool paint) {
   m_firstVisibleRow = RowAtOffset(-m_horizontalOffset, -m_verticalOffset);
   m_lastVisibleRow = m_firstVisibleRow;
   if (m_rowHeight <= 0) return;  // no font: nothing fits
+  if (paint) m_rowsGraphics = RowsGraphics();
   if (paint) PaintRow(m_lastVisibleRow, false);
   const float viewHeight = m_viewRect.Height;
   if (m_viewMode == ListViewMode::Icons) {
@@ -419,6 +420,15 @@ void ListView::PaintRows(bool recreate, bool paint) {
     }
   }
   m_lastVisibleRow -= 1;
+  m_rowsGraphics.reset();
+}
+
+GdipGraphicsPtr ListView::RowsGraphics() {
+  GdipGraphicsPtr graphics = GraphicsOn(m_pictures->rows.get());
+  if (!graphics) return graphics;
+  gdip::GdipSetSmoothingMode(graphics.get(), Gdiplus::SmoothingModeAntiAlias);
+  gdip::GdipSetTextRenderingHint(graphics.get(), Gdiplus::TextRenderingHintAntiAliasGridFit);
+  return graphics;
 }
 
 void ListView::Compose() {
@@ -549,6 +559,7 @@ void ListView::PaintItem(GpGraphics* graphics, const ListRow& record, const Rect
 }
 
 void ListView::PaintGridLines(GpGraphics* graphics, const RectF& item) {
+  if (!m_linePen) m_linePen = Canvas::MakePen(kLineColour);
   if (m_viewMode == ListViewMode::Report && (m_gridLines & kGridVertical)) {
     float x = 0;
     for (int j = 1; j <= m_rows.ColumnCount(); ++j) {
@@ -556,22 +567,25 @@ void ListView::PaintGridLines(GpGraphics* graphics, const RectF& item) {
       x += static_cast<float>(w);
       // Ends on the row's last pixel: a line into the next row would darken
       // that row's first pixel at every repaint of this one.
-      if (w >= 1) Canvas::DrawLine(graphics, kLineColour, x - 1, item.Y, x - 1, item.Y + item.Height - 1);
+      if (w >= 1) gdip::GdipDrawLine(graphics, m_linePen.get(), x - 1, item.Y, x - 1, item.Y + item.Height - 1);
     }
   }
   if (m_viewMode != ListViewMode::Icons && (m_gridLines & kGridHorizontal))
-    Canvas::DrawLine(graphics, kLineColour, item.X, item.Y + item.Height - 1, item.X + item.Width,
-                     item.Y + item.Height - 1);
+    gdip::GdipDrawLine(graphics, m_linePen.get(), item.X, item.Y + item.Height - 1, item.X + item.Width,
+                       item.Y + item.Height - 1);
 }
 
 void ListView::PaintRow(int row, bool present) {
   std::lock_guard lock(m_lock);
   if (row < m_firstVisibleRow || row > m_lastVisibleRow || row < 1 || !m_pictures->rows) return;
-  GdipGraphicsPtr graphics = GraphicsOn(m_pictures->rows.get());
-  if (!graphics) return;
-  GpGraphics* g = graphics.get();
-  gdip::GdipSetSmoothingMode(g, Gdiplus::SmoothingModeAntiAlias);
-  gdip::GdipSetTextRenderingHint(g, Gdiplus::TextRenderingHintAntiAliasGridFit);
+  // PaintRows lends one graphics for all its rows; a single row makes its own.
+  GdipGraphicsPtr own;
+  GpGraphics* g = m_rowsGraphics.get();
+  if (!g) {
+    own = RowsGraphics();
+    g = own.get();
+  }
+  if (!g) return;
   const RectF item = ItemRect(row);
 
   Canvas::SetClipRect(g, item, Gdiplus::CombineModeReplace);
@@ -593,7 +607,7 @@ void ListView::PaintRow(int row, bool present) {
       drawFrame = true;
     }
   }
-  graphics.reset();
+  own.reset();
   if (drawFrame) m_focusFrameArmed = false;  // drawn once; the row's next repaint removes it
   if (!present) return;
 
