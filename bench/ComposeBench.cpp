@@ -108,7 +108,7 @@ int main() {
     std::printf("ERROR: no host window\n");
     return 1;
   }
-  host.Show(0);
+  host.Show(kAnimationNone);
   PumpMessages();
 
   const std::vector<RECT> rects = TileRects();

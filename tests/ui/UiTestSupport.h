@@ -533,7 +533,7 @@ enum class HostShowing {
   Hidden,      // never shown (element and surface tests)
   Plain,       // ShowWindow(SW_SHOWNORMAL)
   Foreground,  // shown and made the foreground window (input tests)
-  ByHost,      // HostWindow::Show(0), as the program shows its windows
+  ByHost,      // HostWindow::Show(kAnimationNone), as the program shows its windows
 };
 
 struct HostOptions {
@@ -595,7 +595,7 @@ class HostWindowFixture : public ::testing::Test {
         SetForegroundWindow(window);
         break;
       case HostShowing::ByHost:
-        host->Show(0);
+        host->Show(kAnimationNone);
         break;
     }
   }

@@ -301,7 +301,7 @@ int main() {
     backdrop = CreateToolkitWindow(backdropOptions);
     if (backdrop) ShowWindow(backdrop, SW_SHOWNOACTIVATE);
   }
-  host->Show(0);
+  host->Show(kAnimationNone);
 
   int result = 0;
   if (!screenshot.empty()) SetTimer(window, kScreenshotTimer, kScreenshotDelay, nullptr);

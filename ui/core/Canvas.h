@@ -54,9 +54,8 @@ bool IsDarkColor(ARGB argb);
 // are dark; a sample that falls outside the image (or an image that is no
 // bitmap) takes the background colour instead. Without an image: the
 // background colour itself.
-// FIXME: add the form taking a host window once the host window exists; it
-// reads that window's background image and colour and answers false without
-// a host.
+// A control passes its host's HostWindow::BackgroundImage() and
+// BackgroundColor(); without a host it treats its background as light.
 bool BackgroundIsDark(GpImage* backgroundImage, COLORREF backgroundColour, const RectF& rect);
 
 // The pixel at (x, y); 0 when the bitmap has no such pixel.

@@ -217,7 +217,7 @@ void Element::ZOrder(int position, RedrawOption redraw) {
     Unlink();
     Element** first = m_parent ? &m_parent->m_firstChild : &m_host->m_firstChild;
     Element** last = m_parent ? &m_parent->m_lastChild : &m_host->m_lastChild;
-    if (position == 2) {
+    if (position == kZOrderFirst) {
       m_prevSibling = nullptr;
       m_nextSibling = *first;
       if (*first) (*first)->m_prevSibling = this;

@@ -73,6 +73,12 @@ struct ElementOptions {
 
 enum class RedrawOption { No, Yes };
 
+// Where Element::ZOrder puts an element in its list.
+enum ZOrderPosition : int {
+  kZOrderLast = 1,   // drawn last, over its siblings, and hit first
+  kZOrderFirst = 2,  // drawn first, under its siblings
+};
+
 class Element {
  public:
   Element() = default;
@@ -110,9 +116,9 @@ class Element {
   void SetParent(Element* parent);
   // Takes the element out of its list; its parent link stays.
   void Unlink();
-  // Puts the element last in its list (drawn last, hit first), or first when
-  // `position` is 2.
-  void ZOrder(int position = 1, RedrawOption redraw = RedrawOption::Yes);
+  // Puts the element last in its list (drawn last, hit first), or first for
+  // kZOrderFirst.
+  void ZOrder(int position = kZOrderLast, RedrawOption redraw = RedrawOption::Yes);
 
   RectF Bounds() const { return m_bounds; }
   void Bounds(const RectF& rect) { Move(rect.X, rect.Y, rect.Width, rect.Height); }

@@ -37,13 +37,42 @@
 #include "ui/core/WndProcThunk.h"
 
 
+// The shape of a host window's skin (HostWindowOptions::frameStyle). Any
+// other value is rounded as kFrameStyleRounded is.
+enum FrameStyle : int {
+  kFrameStyleSquare = 0,       // square corners, frame and shadow
+  kFrameStylePictureOnly = 1,  // the picture alone: no frame, region or shadow
+  kFrameStyleRounded = 7,      // rounded corners (the default)
+};
+
+// How the background picture is placed (HostWindowOptions::imageLayout).
+enum ImageLayout : int {
+  kImageOwnSize = 0,  // at its own size at the content origin
+  kImageStretched = 1,
+  kImageCentred = 2,
+};
+
+// Window animations: Show(animation) and SetCloseAnimation(type). A wipe
+// shows the window growing from that edge and closes it by taking it away
+// from that edge.
+enum WindowAnimation : int {
+  kAnimationNone = 0,
+  kAnimationFade = 1,
+  kAnimationSwell = 2,  // close: swells, then shrinks while fading (show: as kAnimationWipeBottom)
+  kAnimationWipeLeft = 3,
+  kAnimationWipeRight = 4,
+  kAnimationWipeTop = 5,
+  kAnimationWipeBottom = 6,  // as is any other value
+  kAnimationZoom = 7,        // show: grows from the centre; close: shrinks to the centre
+};
+
 struct HostWindowOptions {
   std::span<const unsigned char> picture;  // an image file in memory; empty: none
   std::optional<COLORREF> backgroundColor;  // default: the picture's average colour
   std::optional<int> frameFlags;            // default: FrameStandard behaviour
   int layeredAlpha = -1;                    // -1 ordinary window; 0..255 layered
-  int imageLayout = 0;                      // 0 own size at the content origin, 1 stretched, 2 centred
-  int frameStyle = 7;                       // 0 square, 1 picture only, other rounded
+  int imageLayout = kImageOwnSize;          // ImageLayout
+  int frameStyle = kFrameStyleRounded;      // FrameStyle
   int spareOption = 1;
   std::optional<bool> resizable;            // default: the style has WS_THICKFRAME
   bool draggable = true;
@@ -181,7 +210,7 @@ class HostWindow {
   // the clip's bounds at the time.
   void DrawElement(Element* element, GpGraphics* graphics, const RectF& clip, bool transitions);
   void DrawTransitionFrame(Element* element, GpGraphics* graphics, const RectF& clip);
-  // The window region of an ordinary window (none for frameStyle 1).
+  // The window region of an ordinary window (none for kFrameStylePictureOnly).
   void ShapeWindow();
   // Blur behind `area` (client coordinates; empty switches the blur off)
   // where the desktop compositor offers it.
@@ -225,14 +254,14 @@ class HostWindow {
   Element* m_lastChild = nullptr;
   int m_frameFlags = 0;
   HWND m_tooltipWindow = nullptr;
-  int m_frameStyle = 7;
+  int m_frameStyle = kFrameStyleRounded;
   int m_layeredAlpha = -1;
-  int m_imageLayout = 0;
+  int m_imageLayout = kImageOwnSize;
   int m_shadowColor = -1;
   bool m_resizable = false;
   bool m_draggable = true;
   bool m_fadeImageEdges = true;
-  int m_closeAnimation = 0;
+  int m_closeAnimation = kAnimationNone;
   int m_width = 0;
   int m_height = 0;
   GdipRegionPtr m_elementClipRegion;

@@ -46,17 +46,18 @@ int SoftAlpha(int alpha, int steps) { return static_cast<int>(alpha / 100.0 * st
 
 // One frame of a wipe-in: the revealed band of the back buffer at `alpha`,
 // its inner edge softened over the next 100 lines, line j (1..100) at
-// alpha / 100 * (101 - j). Type 3 grows from the left edge, 4 from the
-// right, 5 from the top, any other from the bottom.
+// alpha / 100 * (101 - j). kAnimationWipeLeft grows from the left edge,
+// kAnimationWipeRight from the right, kAnimationWipeTop from the top, any
+// other from the bottom.
 void DrawWipeIn(HDC frame, HDC back, int width, int height, int alpha, int offset, int type) {
   switch (type) {
-    case 3:
+    case kAnimationWipeLeft:
       BlendSame(frame, back, {0, 0, offset, height}, alpha);
       break;
-    case 4:
+    case kAnimationWipeRight:
       BlendSame(frame, back, {width - offset, 0, offset, height}, alpha);
       break;
-    case 5:
+    case kAnimationWipeTop:
       BlendSame(frame, back, {0, 0, width, offset}, alpha);
       break;
     default:
@@ -67,13 +68,13 @@ void DrawWipeIn(HDC frame, HDC back, int width, int height, int alpha, int offse
     const int soft = SoftAlpha(alpha, kWipeSoftLines + 1 - j);
     // The soft line next to the revealed band on its inner side.
     switch (type) {
-      case 3:
+      case kAnimationWipeLeft:
         if (offset + j - 1 < width) BlendSame(frame, back, {offset + j - 1, 0, 1, height}, soft);
         break;
-      case 4:
+      case kAnimationWipeRight:
         if (width - offset - j >= 0) BlendSame(frame, back, {width - offset - j, 0, 1, height}, soft);
         break;
-      case 5:
+      case kAnimationWipeTop:
         if (offset + j - 1 < height) BlendSame(frame, back, {0, offset + j - 1, width, 1}, soft);
         break;
       default:
@@ -88,16 +89,16 @@ void DrawWipeIn(HDC frame, HDC back, int width, int height, int alpha, int offse
 // its last 100 lines, line j at alpha / 100 * (n - j). Type 3 vanishes from
 // the left edge, 4 from the right, 5 from the top, any other from the bottom.
 void DrawWipeOut(HDC frame, HDC back, int width, int height, int alpha, int offset, int type) {
-  const bool horizontal = type == 3 || type == 4;
+  const bool horizontal = type == kAnimationWipeLeft || type == kAnimationWipeRight;
   const int lines = (horizontal ? width : height) - offset;
   // Line j of the picture, counted from the edge that stays.
   auto area = [&](int first, int count) -> PixelRect {
     switch (type) {
-      case 3:
+      case kAnimationWipeLeft:
         return {width - (first + count - 1), 0, count, height};
-      case 4:
+      case kAnimationWipeRight:
         return {first - 1, 0, count, height};
-      case 5:
+      case kAnimationWipeTop:
         return {0, height - (first + count - 1), width, count};
       default:
         return {0, first - 1, width, count};
@@ -124,7 +125,7 @@ int HostWindow::Show(int animation, int duration) {
   PumpMessages();
   if (!IsWindow(m_window)) return 0;
   const RECT whole{6, 6, m_width - 5, m_height - 5};
-  if (animation == 0) {
+  if (animation == kAnimationNone) {
     if (m_blurBehind) ApplyBlurBehind(whole);
     return ShowWindow(m_window, SW_SHOWNORMAL);
   }
@@ -152,16 +153,16 @@ int HostWindow::Show(int animation, int duration) {
     ClearSurface(frame);
     const int alpha = 25 * (i - 1);
     int pause = duration / kShowFrames;
-    if (animation == 1) {
+    if (animation == kAnimationFade) {
       Blend(frame.Dc(), all, back, source, alpha);
-    } else if (animation == 7) {
+    } else if (animation == kAnimationZoom) {
       const int dx = static_cast<int>(width * 0.1 / kShowFrames);
       const int dy = static_cast<int>(height * 0.1 / kShowFrames);
       const int k = kShowFrames - i;
       Blend(frame.Dc(), {dx * k, dy * k, width - 2 * dx * k, height - 2 * dy * k}, back, source, alpha);
       pause = 11 - i;
     } else {
-      const bool horizontal = animation == 3 || animation == 4;
+      const bool horizontal = animation == kAnimationWipeLeft || animation == kAnimationWipeRight;
       const int step = (horizontal ? width : height) / kShowFrames;
       DrawWipeIn(frame.Dc(), back, width, height, alpha, step * (i - 1), animation);
     }
@@ -186,7 +187,7 @@ void HostWindow::RunCloseAnimation() {
   const int type = m_closeAnimation;
   // A WM_CLOSE that arrives while the frames pump messages finds the
   // animation already running.
-  if (type == 0 || m_closeAnimationRunning || !m_backBuffer) return;
+  if (type == kAnimationNone || m_closeAnimationRunning || !m_backBuffer) return;
   m_closeAnimationRunning = true;
 
   RECT windowRect{};
@@ -214,15 +215,15 @@ void HostWindow::RunCloseAnimation() {
     return IsWindow(m_window) != FALSE;
   };
 
-  if (type == 1 || type == 2 || type == 7) {
+  if (type == kAnimationFade || type == kAnimationSwell || type == kAnimationZoom) {
     if (m_blurBehind) ApplyBlurBehind(RECT{});
   }
-  if (type == 1) {
+  if (type == kAnimationFade) {
     for (int i = 1; i <= kCloseFrames; ++i) {
       const int alpha = 255 - 17 * i;
       if (!showFrame(alpha, 10, [&] { Blend(frame.Dc(), all, back, source, alpha); })) break;
     }
-  } else if (type == 2) {
+  } else if (type == kAnimationSwell) {
     // Swells for three frames, then shrinks while it fades.
     int shrink = 0;
     for (int i = 1; i <= kSwellFrames; ++i) {
@@ -238,7 +239,7 @@ void HostWindow::RunCloseAnimation() {
       }
       if (!showFrame(alpha, std::max(16 - i, 10), [&] { Blend(frame.Dc(), place, back, source, alpha); })) break;
     }
-  } else if (type == 7) {
+  } else if (type == kAnimationZoom) {
     const int dx = static_cast<int>(width * 0.1 / kCloseFrames);
     const int dy = static_cast<int>(height * 0.1 / kCloseFrames);
     for (int i = 1; i <= kCloseFrames; ++i) {
@@ -248,7 +249,7 @@ void HostWindow::RunCloseAnimation() {
       if (!showFrame(alpha, std::max(13 - i, 1), [&] { Blend(frame.Dc(), place, back, source, alpha); })) break;
     }
   } else {
-    const bool horizontal = type == 3 || type == 4;
+    const bool horizontal = type == kAnimationWipeLeft || type == kAnimationWipeRight;
     const int step = (horizontal ? width : height) / kCloseFrames;
     for (int i = 1; i <= kCloseFrames; ++i) {
       const int offset = i * step;
@@ -256,9 +257,9 @@ void HostWindow::RunCloseAnimation() {
       if (m_blurBehind) {
         // The blur follows the part still visible.
         RECT visible{6, 6, width - 5, height - 5};
-        if (type == 3) visible.left = std::min(width - 5, offset + kWipeSoftLines);
-        else if (type == 4) visible.right = std::max(width - offset - kWipeSoftLines, 6);
-        else if (type == 5) visible.top = offset + kWipeSoftLines;
+        if (type == kAnimationWipeLeft) visible.left = std::min(width - 5, offset + kWipeSoftLines);
+        else if (type == kAnimationWipeRight) visible.right = std::max(width - offset - kWipeSoftLines, 6);
+        else if (type == kAnimationWipeTop) visible.top = offset + kWipeSoftLines;
         else visible.bottom = std::max(height - offset - kWipeSoftLines, 6);
         ApplyBlurBehind(visible);
       }

@@ -109,7 +109,7 @@ void DrawShadow(GpGraphics* graphics, const RectF& content, COLORREF colour, int
   static constexpr int kAlphas[] = {45, 25, 10, 5};
   RectF outline = content;
   for (int i = 0; i < 4; ++i) {
-    const float diameter = frameStyle == 0 ? kSquareDiameters[i] : kRoundDiameters[i];
+    const float diameter = frameStyle == kFrameStyleSquare ? kSquareDiameters[i] : kRoundDiameters[i];
     Canvas::DrawRoundRect(graphics, outline, diameter, Canvas::ArgbFromColor(colour, kAlphas[i]),
                           Gdiplus::DashStyleSolid);
     Canvas::AdjustRect(outline, -1, -1, 2, 2);
@@ -137,16 +137,16 @@ COLORREF HostWindow::BackgroundColor() const {
 }
 
 void HostWindow::ShapeWindow() {
-  if (m_frameStyle == 1) return;
+  if (m_frameStyle == kFrameStylePictureOnly) return;
   const int inset = IsZoomed(m_window) ? 5 : 6;
-  RegionPtr region(RoundedRegion(inset, inset, m_width - inset + 1, m_height - inset + 1, m_frameStyle == 0 ? 0 : 5));
+  RegionPtr region(RoundedRegion(inset, inset, m_width - inset + 1, m_height - inset + 1, m_frameStyle == kFrameStyleSquare ? 0 : 5));
   // The system owns the region once SetWindowRgn accepts it.
   if (region && SetWindowRgn(m_window, region.get(), TRUE)) region.release();
 }
 
 void HostWindow::ApplyBlurBehind(const RECT& area) {
   const bool layered = (GetWindowLongW(m_window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
-  if (OsMajorVersion() != 6 || m_frameStyle == 1 || !layered) return;
+  if (OsMajorVersion() != 6 || m_frameStyle == kFrameStylePictureOnly || !layered) return;
   BOOL composition = FALSE;
   if (FAILED(DwmIsCompositionEnabled(&composition)) || !composition) return;
   const RegionPtr region(CreateRoundRectRgn(area.left, area.top, area.right, area.bottom, 6, 6));
@@ -186,7 +186,7 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
   }
   gdip::GdipGraphicsClear(graphics, 0);
 
-  if (m_frameStyle == 1) {
+  if (m_frameStyle == kFrameStylePictureOnly) {
     // The picture is the whole skin.
     if (image) {
       if (IsRectEmpty(&m_nineGridCenter)) {
@@ -201,17 +201,17 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
       }
     }
   } else {
-    GdipRegionPtr frameClip = InsetRegion(width, height, 6, m_frameStyle == 0 ? 0 : 4);
+    GdipRegionPtr frameClip = InsetRegion(width, height, 6, m_frameStyle == kFrameStyleSquare ? 0 : 4);
     Canvas::SetClipRegion(graphics, frameClip.get(), Gdiplus::CombineModeReplace);
     if (image) {
       gdip::GdipGraphicsClear(graphics, Canvas::ArgbFromColor(m_backgroundColor));
       const int imageWidth = ImageWidth(image);
       const int imageHeight = ImageHeight(image);
       switch (m_imageLayout) {
-        case 1:
+        case kImageStretched:
           Canvas::DrawImage(graphics, image, content);
           break;
-        case 2: {
+        case kImageCentred: {
           const RectF placed(static_cast<float>((width - imageWidth) / 2),
                              static_cast<float>((height - imageHeight) / 2), static_cast<float>(imageWidth),
                              static_cast<float>(imageHeight));
@@ -222,7 +222,7 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
           }
           break;
         }
-        case 0:
+        case kImageOwnSize:
           Canvas::DrawImageCentered(graphics, image,
                                     RectF(5, 5, static_cast<float>(imageWidth), static_cast<float>(imageHeight)),
                                     Canvas::Centred::No);
@@ -256,12 +256,12 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
 
   if (m_onPaintBackground) m_onPaintBackground(m_window, graphics, width, height);
 
-  if (m_frameStyle != 1) {
+  if (m_frameStyle != kFrameStylePictureOnly) {
     RectF outline = content;
     Canvas::AdjustRect(outline, 1, 1, -2, -2);
     const ARGB dark = Canvas::ArgbFromColor(RGB(96, 96, 96), 204);
     const ARGB light = Canvas::ArgbFromColor(kWhite, 102);
-    if (m_frameStyle != 0) {
+    if (m_frameStyle != kFrameStyleSquare) {
       Canvas::DrawRoundRect(graphics, outline, 7, dark, Gdiplus::DashStyleSolid);
       Canvas::AdjustRect(outline, 1, 1, -2, -2);
       Canvas::DrawRoundRect(graphics, outline, 6, light, Gdiplus::DashStyleSolid);
@@ -281,8 +281,8 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
   FlushGraphics(graphics);
   BitBlt(m_background.Dc(), 0, 0, width, height, m_backBuffer.Dc(), 0, 0, SRCCOPY);
 
-  if (m_frameStyle != 1) {
-    m_elementClipRegion = InsetRegion(width, height, 7, m_frameStyle == 0 ? 0 : 3);
+  if (m_frameStyle != kFrameStylePictureOnly) {
+    m_elementClipRegion = InsetRegion(width, height, 7, m_frameStyle == kFrameStyleSquare ? 0 : 3);
     Canvas::SetClipRegion(graphics, m_elementClipRegion.get(), Gdiplus::CombineModeReplace);
   } else {
     m_elementClipRegion.reset();
@@ -298,7 +298,7 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
   }
   LayoutFrame();
   ComposeAll(m_firstChild, graphics, !keepSurfaces);
-  if (m_frameStyle != 1) Canvas::ResetClip(graphics);
+  if (m_frameStyle != kFrameStylePictureOnly) Canvas::ResetClip(graphics);
   FlushGraphics(graphics);
 
   m_paintingSuspended = false;

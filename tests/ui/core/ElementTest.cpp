@@ -229,7 +229,7 @@ TEST_F(ElementTest, ZOrderAndSetParentKeepTheListsConsistent) {
   a.ZOrder();  // to the end: b c a
   EXPECT_EQ(host->FirstElement(), &b);
   EXPECT_EQ(host->LastElement(), &a);
-  a.ZOrder(2);  // to the front: a b c
+  a.ZOrder(kZOrderFirst);  // to the front: a b c
   EXPECT_EQ(host->FirstElement(), &a);
   EXPECT_EQ(a.NextSibling(), &b);
   EXPECT_EQ(b.PrevSibling(), &a);

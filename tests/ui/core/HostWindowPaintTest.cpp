@@ -116,7 +116,7 @@ class HostWindowPaintTest : public ui_test::HostWindowFixture {
   // Each test opens its window with Open.
   void SetUp() override {}
 
-  // The main window's look: the 438 x 328 picture, frameStyle 7, ordinary,
+  // The main window's look: the 438 x 328 picture, kFrameStyleRounded, ordinary,
   // no title bar (the tests' elements are alone) and no desktop blur.
   static HostWindowOptions MainWindowOptions() {
     HostWindowOptions options;
@@ -523,7 +523,8 @@ TEST_F(HostWindowPaintTest, ShowAnimationsPresentTenFramesThenTheWholePicture) {
     int animation;
     int duration;
   };
-  const Row rows[] = {{1, 400}, {7, 0}, {3, 20}, {4, 20}, {5, 20}, {6, 20}};
+  const Row rows[] = {{kAnimationFade, 400},     {kAnimationZoom, 0},      {kAnimationWipeLeft, 20},
+                      {kAnimationWipeRight, 20}, {kAnimationWipeTop, 20}, {kAnimationWipeBottom, 20}};
   for (const Row& row : rows) {
     Open(MainWindowOptions(), 438, 328, false);
     host->Show(row.animation, row.duration);
@@ -553,7 +554,7 @@ TEST_F(HostWindowPaintTest, ShowAnimationsPresentTenFramesThenTheWholePicture) {
 
 TEST_F(HostWindowPaintTest, ClosingWithAWipePresentsFifteenFrames) {
   Open();
-  host->SetCloseAnimation(3);
+  host->SetCloseAnimation(kAnimationWipeLeft);
   presented.clear();
   SendMessageW(window, WM_CLOSE, 0, 0);
   EXPECT_FALSE(IsWindow(window));
