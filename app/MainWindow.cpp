@@ -144,7 +144,7 @@ void OnMainWindowCreate(HWND window) {
   g.resultList->SetEventHandler(kDoubleClickHandlerCode,
                                 [](Element*, Element*, UINT, WPARAM, LPARAM) { OnResultDoubleClick(); });
   host.SetOnClick([](HWND owner, Element* element, WPARAM, LPARAM, int) { OnTitleButtonClick(owner, element); });
-  host.SetCloseAnimation(kMainWindowCloseAnimation);
+  host.SetCloseAnimation(kAnimationWipeLeft);  // the picture vanishes from the left edge
 
   g.controls = new AppControls({*g.resultList, *g.baiduChoice, *g.huaweiChoice, *g.choice115, *g.customChoice,
                                 *g.customDomainBox, *g.keywordBox, *g.countBox, *g.resourceCount});
@@ -156,7 +156,7 @@ void OnMainWindowCreate(HWND window) {
   });
 }
 
-void OnMainWindowFirstActivate() { Globals().mainHost->Show(kFadeInAnimation, kFadeInMilliseconds); }
+void OnMainWindowFirstActivate() { Globals().mainHost->Show(kAnimationFade, kFadeInMilliseconds); }
 
 void OnSearchClick() {
   AppGlobals& g = Globals();

@@ -36,8 +36,6 @@ inline constexpr int kMainWindowHeight = 328;
 // Frame flags of the main host: the standard frame (icon, title, close)
 // with the minimise, menu and settings buttons.
 inline constexpr int kMainWindowFrameFlags = 1328;
-inline constexpr int kMainWindowCloseAnimation = 3;  // wipe out to the right
-inline constexpr int kFadeInAnimation = 1;
 inline constexpr int kFadeInMilliseconds = 400;
 
 // Columns of the result list (1-based).

@@ -31,6 +31,7 @@
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/radiobutton/RadioButton.h"
 #include "ui/controls/sysbutton/SysButton.h"
+#include "ui/controls/titlebar/TitleBar.h"
 #include "ui/core/HostWindow.h"
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, EveryControlStandsInPlaceWithItsText) {
   EXPECT_EQ(rect.top, 50);
   EXPECT_EQ(rect.right - rect.left, 438);
   EXPECT_EQ(rect.bottom - rect.top, 328);
-  EXPECT_EQ(g.mainHost->TitleLabel()->Text(), kProductTitle);
+  EXPECT_EQ(TitleBar::Of(*g.mainHost)->TitleLabel()->Text(), kProductTitle);
 
   const ControlCase cases[] = {
       {"result list", g.resultList.get(), RectF(10, 76, 416, 216), ""},
@@ -201,7 +202,7 @@ TEST_F(MainWindowTest, EveryControlStandsInPlaceWithItsText) {
 
   // The title bar: close, minimise, menu and settings from the right.
   std::vector<int> types;
-  for (const auto& button : g.mainHost->SystemButtons()) types.push_back(button->Type());
+  for (const auto& button : TitleBar::Of(*g.mainHost)->SystemButtons()) types.push_back(button->Type());
   EXPECT_EQ(types, (std::vector<int>{kSysButtonClose, kSysButtonMinimize, kSysButtonMenu, kSysButtonSettings}));
 }
 
@@ -362,10 +363,10 @@ TEST_F(MainWindowTest, OnlyWebLinksReachTheShell) {
 TEST_F(MainWindowTest, TheMenuAndSettingsButtonsAnswerAndMinimiseSaysNothing) {
   MessageBoxRecorder boxes;
   auto button = [&](int type) -> SysButton& {
-    for (const auto& b : G().mainHost->SystemButtons())
+    for (const auto& b : TitleBar::Of(*G().mainHost)->SystemButtons())
       if (b->Type() == type) return *b;
     ADD_FAILURE() << "no button " << type;
-    return *G().mainHost->SystemButtons().front();
+    return *TitleBar::Of(*G().mainHost)->SystemButtons().front();
   };
   ClickOn(button(kSysButtonMenu));
   PumpFor(200);

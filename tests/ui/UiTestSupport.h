@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ui/controls/label/Label.h"
+#include "ui/controls/titlebar/TitleBar.h"
 #include "ui/core/Element.h"
 #include "ui/core/GdiPlus.h"
 #include "ui/core/HostWindow.h"
@@ -391,12 +392,16 @@ class MessageBoxRecorder {
     Recorders().erase(m_timer);
   }
 
+  static bool IsTitleLabel(const HostWindow& host, const Element* element) {
+    const TitleBar* bar = TitleBar::Of(host);
+    return bar && bar->TitleLabel() == element;
+  }
   // The text of a message box window: its one label besides the title.
   static std::string BoxText(HWND box) {
     HostWindow* host = HostWindow::FromWindow(box);
     if (!host) return {};
     for (Element* e = host->FirstElement(); e; e = e->NextSibling()) {
-      if (e->Kind() == kKindLabel && e != host->TitleLabel()) return static_cast<Label*>(e)->Text();
+      if (e->Kind() == kKindLabel && !IsTitleLabel(*host, e)) return static_cast<Label*>(e)->Text();
     }
     return {};
   }
