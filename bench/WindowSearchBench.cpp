@@ -18,6 +18,7 @@
 #include "app/Program.h"
 #include "tests/support/LoopbackServer.h"
 #include "tools/sample-engine/SampleEngine.h"
+#include "ui/controls/button/Button.h"
 #include "ui/controls/editbox/EditBox.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/core/GdiPlus.h"
