@@ -1,8 +1,9 @@
 #pragma once
 // The operations through which the application reads and writes the main
-// window's controls. The application adapts them to the toolkit's controls
-// (the toolkit never includes the application); the in-memory stand-ins of
-// MemoryControls.h implement them for tests and console tools.
+// window's controls. The application implements them twice: over the
+// toolkit's real controls (ControlAdapters.h, which the toolkit itself never
+// sees) and as the in-memory stand-ins of MemoryControls.h, which tests and
+// console tools use.
 //
 // Texts are code-page-936 byte strings. Row and column numbers are 1-based;
 // 0 means none. Unless noted, an operation may be called from any thread:

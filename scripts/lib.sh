@@ -185,3 +185,22 @@ setup_all() {
   ensure_locale
   ensure_wineprefix
 }
+
+# Prints the X window id of the first visible window whose name contains
+# $1, waiting up to $2 seconds; fails when none appears.
+wait_for_window() {
+  local name=$1 limit=${2:-20} id i
+  for i in $(seq 1 $((limit * 10))); do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1 || true)
+    if [ -n "$id" ]; then echo "$id"; return 0; fi
+    sleep 0.1
+  done
+  return 1
+}
+
+# Saves the screen area around the main window (which stands at 50, 50,
+# 438 x 328) with a margin for its shadow, or the area given as WxH+X+Y.
+shoot_window_area() {
+  local file=$1 area=${2:-470x360+34+34}
+  import -window root -crop "$area" +repage "$file"
+}

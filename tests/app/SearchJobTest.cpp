@@ -12,6 +12,7 @@
 #include "app/MemoryControls.h"
 #include "app/PageText.h"
 #include "app/SearchPatterns.h"
+#include "tests/support/DawdlingListView.h"
 #include "tests/support/LoopbackServer.h"
 #include "tools/sample-engine/SampleEngine.h"
 #include "web/Encoding.h"
@@ -135,6 +136,26 @@ TEST_F(SearchJobTest, GroupsOfAHandMadePage) {
   EXPECT_EQ(label.Text(), "资源数:7");
   EXPECT_EQ(list.Rows(), (std::vector<Row>{{"1", "abc", "未知", "http://x/1", "双击打开"},
                                             {"2", "前中后", "未知", "http://x/2", "双击打开"}}));
+}
+
+// Pages padded to the size of the real engine's give the same rows.
+TEST_F(SearchJobTest, PagesOfRealSizeGiveTheSameRows) {
+  engine.SetPageBytes(300 * 1024);
+  ServeSampleEngine();
+  count.SetText("20");
+  SearchJob job = Job();
+  job.Run();
+  const auto rows = list.Rows();
+  ASSERT_EQ(rows.size(), 20u);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const SampleHit hit = engine.Hit("pan.baidu.com", "movie", static_cast<long long>(i));
+    EXPECT_EQ(rows[i], (Row{std::to_string(i + 1), hit.title, hit.size, hit.link, "双击打开"})) << i;
+  }
+  for (const auto& request : server.Requests()) {
+    auto query = SampleEngine::ParseTarget(request.Target());
+    ASSERT_TRUE(query);
+    EXPECT_GE(engine.ResultPage(*query).size(), 300u * 1024);
+  }
 }
 
 TEST_F(SearchJobTest, RowsAreNumberedAcrossPages) {
@@ -323,16 +344,20 @@ TEST(PageTextTest, NulBytesBecomeSpaces) {
 }
 
 // Two jobs at once over one list, many times: both finish, and every row is
-// whole (all five cells from one hit) and numbered in order.
+// whole (all five cells from one hit) and numbered in order. The list pauses
+// before each operation, so without the jobs' row lock their operations
+// interleave within a row in every round, not just now and then.
 TEST_F(SearchJobTest, ConcurrentJobsKeepEveryRowWhole) {
   ServeSampleEngine();
   count.SetText("30");
   MemoryEditBox otherKeyword("other");
-  SearchWindow otherWindow{otherKeyword, count, label, list, listLock};
-  constexpr int kRounds = 25;
+  DawdlingListView slowList(list);
+  SearchWindow firstWindow{keyword, count, label, slowList, listLock};
+  SearchWindow otherWindow{otherKeyword, count, label, slowList, listLock};
+  constexpr int kRounds = 6;
   int interleaved = 0;
   for (int round = 0; round < kRounds; ++round) {
-    SearchJob first = Job();
+    SearchJob first(firstWindow, server.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
     SearchJob second(otherWindow, server.Url(""), "115.com", std::string(kPlainHitPattern));
     std::thread a([&] { first.Run(); });
     std::thread b([&] { second.Run(); });

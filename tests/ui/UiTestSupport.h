@@ -5,22 +5,29 @@
 // here instead of writing a second copy in a test file.
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ui/controls/label/Label.h"
+#include "ui/controls/titlebar/TitleBar.h"
 #include "ui/core/Element.h"
 #include "ui/core/GdiPlus.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
+#include "ui/core/WindowProperties.h"
 
 namespace ui_test {
 
@@ -110,6 +117,43 @@ inline InkBox DarkInk(GpBitmap* bitmap, const RECT& area, int maxLuminance = 90,
   }
   if (box.right < box.left) box = InkBox{};
   return box;
+}
+
+// Saves a GDI+ bitmap as a PNG file (to look at a surface while writing a
+// test); false on failure.
+inline bool SaveBitmapPng(GpBitmap* bitmap, const std::wstring& path) {
+  static const CLSID kPngEncoder = {0x557CF406, 0x1A04, 0x11D3, {0x9A, 0x73, 0x00, 0x00, 0xF8, 0x1E, 0xF3, 0x2E}};
+  return bitmap && gdip::GdipSaveImageToFile(bitmap, path.c_str(), &kPngEncoder, nullptr) == Gdiplus::Ok;
+}
+
+// ---- tooltips -----------------------------------------------------------------------
+
+struct TooltipSearch {
+  HWND owner;
+  std::string text;
+};
+
+inline BOOL CALLBACK FindTooltipOf(HWND window, LPARAM data) {
+  auto* search = reinterpret_cast<TooltipSearch*>(data);
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  if (lstrcmpiA(name, "tooltips_class32") != 0) return TRUE;
+  char text[1024] = {};
+  TOOLINFOA tool{};
+  tool.cbSize = TTTOOLINFOA_V2_SIZE;
+  tool.lpszText = text;
+  if (!SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool)) || tool.hwnd != search->owner)
+    return TRUE;
+  search->text = text;
+  return FALSE;
+}
+
+// The text of the tool that the tooltip control of the host window `owner`
+// holds; "" when it holds none (a tooltip that was removed).
+inline std::string TooltipText(HWND owner) {
+  TooltipSearch search{owner, {}};
+  EnumThreadWindows(GetCurrentThreadId(), &FindTooltipOf, reinterpret_cast<LPARAM>(&search));
+  return search.text;
 }
 
 // ---- platform objects -------------------------------------------------------------
@@ -259,6 +303,234 @@ class RecordingElement : public Element {
   std::string m_name;
 };
 
+// ---- driving modal loops ------------------------------------------------------------
+
+// A modal loop (a message box, a popup menu) blocks the test's thread until
+// it ends. A ModalScript drives it from inside: its steps run one after
+// another from a thread timer, which every loop of the thread dispatches. A
+// step returns true when it is done and false to be asked again at the next
+// tick (a wait for a condition). Steps must not block: they post input, they
+// do not send it. After ten seconds the script gives up, marks itself timed
+// out and closes every toolkit popup window of the thread, so the loop under
+// test ends and the test fails instead of hanging.
+class ModalScript {
+ public:
+  using Step = std::function<bool()>;
+  explicit ModalScript(std::vector<Step> steps, UINT interval = 15) : m_steps(std::move(steps)) {
+    m_start = GetTickCount();
+    m_timer = SetTimer(nullptr, 0, interval, &ModalScript::Tick);
+    Scripts()[m_timer] = this;
+  }
+  ModalScript(const ModalScript&) = delete;
+  ModalScript& operator=(const ModalScript&) = delete;
+  ~ModalScript() {
+    KillTimer(nullptr, m_timer);
+    Scripts().erase(m_timer);
+  }
+  bool Finished() const { return m_next >= m_steps.size(); }
+  bool TimedOut() const { return m_timedOut; }
+  // The index of the step that had not finished when the script gave up, or
+  // the number of steps (for failure messages).
+  size_t StepReached() const { return m_timedOut ? m_stuckAt : m_next; }
+
+  // Closes every visible window of this thread that carries the popup mark.
+  static void CloseThreadPopups() {
+    EnumThreadWindows(GetCurrentThreadId(), &ModalScript::ClosePopup, 0);
+  }
+
+ private:
+  static std::map<UINT_PTR, ModalScript*>& Scripts() {
+    static std::map<UINT_PTR, ModalScript*> scripts;
+    return scripts;
+  }
+  static BOOL CALLBACK ClosePopup(HWND window, LPARAM) {
+    if (GetPropW(window, kPropPopupFlags)) PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    auto found = Scripts().find(id);
+    if (found == Scripts().end()) return;
+    ModalScript& script = *found->second;
+    if (script.m_running) return;  // a step's own messages reached a nested loop
+    script.m_running = true;
+    if (!script.Finished()) {
+      if (GetTickCount() - script.m_start > 10000) {
+        script.m_timedOut = true;
+        script.m_stuckAt = script.m_next;
+        script.m_next = script.m_steps.size();
+        CloseThreadPopups();
+      } else if (script.m_steps[script.m_next]()) {
+        ++script.m_next;
+      }
+    }
+    script.m_running = false;
+  }
+
+  std::vector<Step> m_steps;
+  size_t m_next = 0;
+  size_t m_stuckAt = 0;
+  UINT_PTR m_timer = 0;
+  DWORD m_start = 0;
+  bool m_running = false;
+  bool m_timedOut = false;
+};
+
+// Answers every message box of this thread while it lives: from a thread
+// timer (which the box's modal loop dispatches) it records the box's text
+// once and closes the box, so code that asks the user can run inside a test.
+// `texts` holds the texts in the order the boxes appeared.
+class MessageBoxRecorder {
+ public:
+  explicit MessageBoxRecorder(UINT interval = 20) {
+    m_timer = SetTimer(nullptr, 0, interval, &MessageBoxRecorder::Tick);
+    Recorders()[m_timer] = this;
+  }
+  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+  ~MessageBoxRecorder() {
+    KillTimer(nullptr, m_timer);
+    Recorders().erase(m_timer);
+  }
+
+  static bool IsTitleLabel(const HostWindow& host, const Element* element) {
+    const TitleBar* bar = TitleBar::Of(host);
+    return bar && bar->TitleLabel() == element;
+  }
+  // The text of a message box window: its one label besides the title.
+  static std::string BoxText(HWND box) {
+    HostWindow* host = HostWindow::FromWindow(box);
+    if (!host) return {};
+    for (Element* e = host->FirstElement(); e; e = e->NextSibling()) {
+      if (e->Kind() == kKindLabel && !IsTitleLabel(*host, e)) return static_cast<Label*>(e)->Text();
+    }
+    return {};
+  }
+
+  std::vector<std::string> texts;
+
+ private:
+  static std::map<UINT_PTR, MessageBoxRecorder*>& Recorders() {
+    static std::map<UINT_PTR, MessageBoxRecorder*> recorders;
+    return recorders;
+  }
+  static BOOL CALLBACK Visit(HWND window, LPARAM self) {
+    auto& recorder = *reinterpret_cast<MessageBoxRecorder*>(self);
+    if (reinterpret_cast<INT_PTR>(GetPropW(window, kPropPopupFlags)) != kPopupMessageBox) return TRUE;
+    // A property marks a box already answered; it goes with the window, so
+    // a later box that gets the same handle is answered too.
+    if (!IsWindowVisible(window) || GetPropW(window, kRecordedMark)) return TRUE;
+    SetPropW(window, kRecordedMark, reinterpret_cast<HANDLE>(1));
+    recorder.texts.push_back(BoxText(window));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+  }
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR id, DWORD) {
+    auto found = Recorders().find(id);
+    if (found != Recorders().end())
+      EnumThreadWindows(GetCurrentThreadId(), &MessageBoxRecorder::Visit, reinterpret_cast<LPARAM>(found->second));
+  }
+
+  static constexpr const wchar_t* kRecordedMark = L"ui_test_recorded";
+  UINT_PTR m_timer = 0;
+};
+
+// Input posted to any window without pumping (for ModalScript steps). The
+// real pointer is put at the same place first, as the fixture's helpers do.
+inline void PostMouseTo(HWND window, UINT message, int x, int y, WPARAM flags = 0) {
+  POINT point{x, y};
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x, point.y);
+  PostMessageW(window, message, flags, MAKELPARAM(x, y));
+}
+inline void PostClickTo(HWND window, int x, int y) {
+  PostMouseTo(window, WM_MOUSEMOVE, x, y);
+  PostMouseTo(window, WM_LBUTTONDOWN, x, y, MK_LBUTTON);
+  PostMouseTo(window, WM_LBUTTONUP, x, y);
+}
+inline void PostKeyTo(HWND window, WPARAM virtualKey) {
+  PostMessageW(window, WM_KEYDOWN, virtualKey, 1);
+  PostMessageW(window, WM_KEYUP, virtualKey, 0xC0000001);
+}
+
+// Counts of the process's GDI and USER objects (GdiObjectCount and
+// UserObjectCount, which also work where GetGuiResources is a stub).
+struct GuiResourceCounts {
+  DWORD gdi = 0;
+  DWORD user = 0;
+};
+inline GuiResourceCounts CurrentGuiResources() { return {GdiObjectCount(), UserObjectCount()}; }
+
+// The top-level windows of this thread (visible or not).
+inline int ThreadWindowCount() {
+  DWORD count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
+  return static_cast<int>(count);
+}
+
+// ---- keyboard state and the clipboard ------------------------------------------------
+
+// Holds keys down (VK_CONTROL, VK_SHIFT, ...) in this thread's keyboard state
+// for its lifetime, as GetKeyState reads it while posted key messages are
+// handled; the state before is restored at the end.
+class HeldKeys {
+ public:
+  explicit HeldKeys(std::initializer_list<int> keys) {
+    GetKeyboardState(m_saved);
+    BYTE state[256];
+    std::copy(std::begin(m_saved), std::end(m_saved), state);
+    for (int key : keys) state[key] |= 0x80;
+    SetKeyboardState(state);
+  }
+  HeldKeys(const HeldKeys&) = delete;
+  HeldKeys& operator=(const HeldKeys&) = delete;
+  ~HeldKeys() { SetKeyboardState(m_saved); }
+
+ private:
+  BYTE m_saved[256] = {};
+};
+
+// Replaces the clipboard's content with one format's bytes (the terminator
+// included in `size`). False when the clipboard could not be had.
+inline bool PutOnClipboard(UINT format, const void* bytes, size_t size) {
+  if (!OpenClipboard(nullptr)) return false;
+  EmptyClipboard();
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+  bool done = false;
+  if (memory) {
+    std::memcpy(GlobalLock(memory), bytes, size);
+    GlobalUnlock(memory);
+    done = SetClipboardData(format, memory) != nullptr;
+    if (!done) GlobalFree(memory);
+  }
+  CloseClipboard();
+  return done;
+}
+inline bool PutUnicodeOnClipboard(const std::wstring& text) {
+  return PutOnClipboard(CF_UNICODETEXT, text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+}
+inline bool PutAnsiOnClipboard(const std::string& text) { return PutOnClipboard(CF_TEXT, text.c_str(), text.size() + 1); }
+// The clipboard's text in one format; "<none>" when it holds none.
+inline std::wstring ClipboardUnicode() {
+  std::wstring text = L"<none>";
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+    text = static_cast<const wchar_t*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+inline std::string ClipboardAnsi() {
+  std::string text = "<none>";
+  if (!OpenClipboard(nullptr)) return text;
+  if (HANDLE data = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(data));
+    GlobalUnlock(data);
+  }
+  CloseClipboard();
+  return text;
+}
+
 // ---- the host-window fixture ------------------------------------------------------
 
 // How the fixture shows the window it opens.
@@ -358,6 +630,17 @@ class HostWindowFixture : public ::testing::Test {
   void Click(int x, int y) {
     Press(x, y);
     Release(x, y);
+  }
+  // A press and its release handled in one go, before any timer can fire
+  // (WM_TIMER comes only once the queue holds nothing else): a press
+  // released "at once", whatever the machine's load.
+  void QuickClick(int x, int y) {
+    POINT point{x, y};
+    ClientToScreen(window, &point);
+    SetCursorPos(point.x, point.y);
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+    PumpMessages();
   }
   void DoubleClick(int x, int y) {
     Click(x, y);

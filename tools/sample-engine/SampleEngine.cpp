@@ -1,5 +1,6 @@
 #include "tools/sample-engine/SampleEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "web/Encoding.h"
@@ -136,13 +137,33 @@ std::string SampleEngine::ResultPage(const SampleQuery& query) const {
   page += "<script>var bds={se:{},su:{},util:{},use:{},comm:{qid:\"sample\",sid:\"1\"}};"
           "function c(p){return true;}</script>\n</head>\n<body>\n<div id=\"wrapper\">\n";
   page += U8(u8"<div class=\"nums\">百度为您找到相关结果约") + EstimateText() + U8(u8"个</div>\n");
-  page += "<div id=\"content_left\">\n";
+  std::string hits;
   for (long long i = query.offset; i < query.offset + kHitsPerPage && i < m_totalHits; ++i) {
-    page += HitLine(query, i);
+    hits += HitLine(query, i);
   }
-  page += "</div>\n<div id=\"page\"><a href=\"/s?wd=x&pn=10\">2</a><a href=\"/s?wd=x&pn=20\">3</a></div>\n";
-  page += "<script>bds.comm.ready(function(){c({'fm':'pg'});});</script>\n</body>\n</html>\n";
+  const std::string tail =
+      "</div>\n<div id=\"page\"><a href=\"/s?wd=x&pn=10\">2</a><a href=\"/s?wd=x&pn=20\">3</a></div>\n"
+      "<script>bds.comm.ready(function(){c({'fm':'pg'});});</script>\n</body>\n</html>\n";
+  AppendPadding(page, page.size() + hits.size() + tail.size() + 32);
+  page += "<div id=\"content_left\">\n";
+  page += hits;
+  page += tail;
   return page;
+}
+
+// Script lines that no pattern of the program matches, up to the page size
+// asked for; `planned` is the size the page has without them.
+void SampleEngine::AppendPadding(std::string& page, std::size_t planned) const {
+  if (m_pageBytes <= planned) return;
+  std::size_t missing = m_pageBytes - planned;
+  page += "<script>\n";
+  for (int n = 0; missing > 0; ++n) {
+    std::string line = "bds.se.cache[" + Number(n) + "]={t:\"" + std::string(80, 'q') + "\",w:" + Number(n * 7) + "};\n";
+    if (line.size() > missing) line = "//" + std::string(missing > 3 ? missing - 3 : 0, ' ') + "\n";
+    missing -= std::min(missing, line.size());
+    page += line;
+  }
+  page += "</script>\n";
 }
 
 ScriptedResponse SampleEngine::Respond(const RecordedRequest& request) const {

@@ -48,10 +48,17 @@ class SampleEngine {
   // "1,230" for 1230: the estimate as the engine writes it.
   std::string EstimateText() const;
 
+  // Pads every result page with inline script to at least `bytes` (the real
+  // engine's pages are some 300 KB), before the hits as the real ones are.
+  // 0 (the default) adds nothing.
+  void SetPageBytes(std::size_t bytes) { m_pageBytes = bytes; }
+
  private:
   bool IsDetailed(std::string_view domain) const { return domain == m_detailedDomain; }
   std::string HitLine(const SampleQuery& query, long long index) const;
+  void AppendPadding(std::string& page, std::size_t planned) const;
 
   long long m_totalHits;
   std::string m_detailedDomain;
+  std::size_t m_pageBytes = 0;
 };

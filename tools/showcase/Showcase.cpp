@@ -2,13 +2,17 @@
 // bar (icon, title, system buttons), labels with each text effect and
 // contrast mode, and pictures, for looking at the toolkit's elements.
 //
-//   showcase [--layered] [--buttons | --skinned-focus] [screenshot.png]
+//   showcase [--layered] [--buttons | --skinned-focus | --edit] [screenshot.png]
 //
 // --layered makes a layered window with a drop shadow instead of an ordinary
 // one. --buttons shows the buttons page (buttons, a radio group, skinned
 // buttons) instead of labels and pictures, with a plain button focused;
 // --skinned-focus shows the same page with the focus (and its travelling
-// light) on a skinned button. With a file name the program waits a moment after showing the window,
+// light) on a skinned button. --edit shows the edit boxes instead (a keyword
+// box, a number box, a password box and a multi-line box with scroll bars);
+// its screenshot run saves the window with a selection and the caret, then
+// opens the edit boxes' context menu on the multi-line box and saves
+// name-menu.png. With a file name the program waits a moment after showing the window,
 // saves the screen area around the window to that PNG file and the window's
 // back buffer next to it (name-backbuffer.png), and exits; without one it
 // runs until the window is closed.
@@ -25,7 +29,9 @@
 
 #include "tools/common/PngWriter.h"
 #include "tools/showcase/ButtonsPage.h"
+#include "ui/controls/editbox/EditBox.h"
 #include "ui/controls/label/Label.h"
+#include "ui/controls/popupmenu/EditContextMenu.h"
 #include "ui/controls/picture/PictureElement.h"
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/HostWindow.h"
@@ -75,16 +81,25 @@ bool SaveBackBuffer(const HostWindow& host, const std::wstring& path) {
   return SavePng(view.get(), path);
 }
 
-std::wstring BackBufferPath(const std::wstring& path) {
+// name.png -> name<suffix>
+std::wstring SiblingPath(const std::wstring& path, const wchar_t* suffix) {
   const auto dot = path.find_last_of(L'.');
-  return (dot == std::wstring::npos ? path : path.substr(0, dot)) + L"-backbuffer.png";
+  return (dot == std::wstring::npos ? path : path.substr(0, dot)) + suffix;
 }
+std::wstring BackBufferPath(const std::wstring& path) { return SiblingPath(path, L"-backbuffer.png"); }
 
 // Everything inside the window; destroyed before the host.
 struct Scene {
   std::vector<std::unique_ptr<Label>> labels;
   std::vector<std::unique_ptr<PictureElement>> pictures;
   std::unique_ptr<ButtonsPage> buttonsPage;
+  std::vector<std::unique_ptr<EditBox>> editBoxes;
+
+  EditBox& AddEditBox(HWND window, const RectF& rect, const EditBoxOptions& options) {
+    editBoxes.push_back(std::make_unique<EditBox>());
+    editBoxes.back()->Create(window, rect, options);
+    return *editBoxes.back();
+  }
 
   Label& AddLabel(HWND window, const RectF& rect, const std::string& text, const LabelOptions& options) {
     labels.push_back(std::make_unique<Label>());
@@ -170,6 +185,47 @@ void Populate(HWND window, Scene& scene) {
   scene.AddLabel(window, RectF(290, 214, 128, 22), "图片 pictures", caption);
 }
 
+// The edit boxes, each under a caption: keyword, number, password, and a
+// multi-line box with both scroll bars.
+void PopulateEditBoxes(HWND window, Scene& scene) {
+  LabelOptions heading;
+  heading.textColor = 0xFF1A3A5C;
+  heading.fontSize = 16;
+  heading.fontStyle = Gdiplus::FontStyleBold;
+  scene.AddLabel(window, RectF(20, 40, 398, 26), "Qavlux 控件展示：编辑框", heading);
+
+  LabelOptions caption;
+  caption.textEffect = Canvas::kTextGlow;
+  caption.fontSize = 13;
+  scene.AddLabel(window, RectF(20, 78, 70, 22), "关键词", caption);
+  EditBoxOptions keyword;
+  keyword.text = "电影 合集 2024 share";
+  scene.AddEditBox(window, RectF(92, 76, 326, 26), keyword);
+
+  scene.AddLabel(window, RectF(20, 112, 70, 22), "数量", caption);
+  EditBoxOptions number;
+  number.text = "100";
+  number.mode = EditMode::Integer;
+  scene.AddEditBox(window, RectF(92, 110, 100, 26), number);
+
+  scene.AddLabel(window, RectF(210, 112, 50, 22), "密码", caption);
+  EditBoxOptions password;
+  password.text = "secret中文";
+  password.mode = EditMode::Password;
+  scene.AddEditBox(window, RectF(262, 110, 156, 26), password);
+
+  scene.AddLabel(window, RectF(20, 146, 70, 22), "多行", caption);
+  EditBoxOptions notes;
+  notes.multiLine = true;
+  notes.scrollBars = kEditBothBars;
+  for (int line = 1; line <= 14; ++line) {
+    notes.text += "第" + std::to_string(line) + "行：网盘分享链接 https://pan.example.com/s/" +
+                  std::to_string(1000 + line * 37) + " 提取码 ab" + std::to_string(line);
+    if (line < 14) notes.text += "\r\n";
+  }
+  scene.AddEditBox(window, RectF(92, 144, 326, 164), notes);
+}
+
 }  // namespace
 
 int main() {
@@ -177,6 +233,7 @@ int main() {
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   bool layered = false;
   std::optional<ButtonsPageFocus> buttonsPage;
+  bool editBoxes = false;
   std::wstring screenshot;
   for (int i = 1; argv && i < argc; ++i) {
     const std::wstring argument = argv[i];
@@ -186,6 +243,8 @@ int main() {
       buttonsPage = ButtonsPageFocus::PlainButton;
     } else if (argument == L"--skinned-focus") {
       buttonsPage = ButtonsPageFocus::SkinnedButton;
+    } else if (argument == L"--edit") {
+      editBoxes = true;
     } else {
       screenshot = argument;
     }
@@ -193,6 +252,7 @@ int main() {
   if (argv) LocalFree(argv);
 
   ToolkitStartup();
+  FillEditContextMenu();
   ToolkitWindowOptions windowOptions;
   windowOptions.caption = layered ? "Qavlux 展示（分层窗口，带阴影）" : "Qavlux 展示（普通窗口）";
   windowOptions.width = kWidth;
@@ -221,6 +281,8 @@ int main() {
   if (buttonsPage) {
     scene->buttonsPage = std::make_unique<ButtonsPage>();
     scene->buttonsPage->Populate(*host, *buttonsPage);
+  } else if (editBoxes) {
+    PopulateEditBoxes(window, *scene);
   } else {
     Populate(window, *scene);
   }
@@ -243,16 +305,60 @@ int main() {
 
   int result = 0;
   if (!screenshot.empty()) SetTimer(window, kScreenshotTimer, kScreenshotDelay, nullptr);
+  // The edit-box screenshots: a selection with the caret, then the context
+  // menu, whose loop keeps running this window's timers.
+  constexpr UINT_PTR kMenuTimer = 2;
+  constexpr UINT_PTR kMenuShotTimer = 3;
+  constexpr UINT kMenuShotDelay = 700;
+  constexpr UINT_PTR kSelectionShotTimer = 4;
+  constexpr UINT kSelectionShotDelay = 250;  // within the caret's first 500 ms
+  HWND menuWindow = nullptr;
+  EditContextMenu().SetOnShown([&](HWND shown, bool) { menuWindow = shown; });
+  const std::wstring menuShot = SiblingPath(screenshot, L"-menu.png");
   host->SetMessageHook([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
     // The elements go while their window still exists.
     if (message == WM_CLOSE) scene.reset();
-    if (message != WM_TIMER || wParam != kScreenshotTimer) return kNotHandled;
-    KillTimer(hwnd, kScreenshotTimer);
+    if (message != WM_TIMER) return kNotHandled;
+    if (wParam == kMenuShotTimer) {
+      KillTimer(hwnd, kMenuShotTimer);
+      if (!SaveScreenArea(hwnd, menuShot)) result = 1;
+      std::fprintf(stderr, "saved %ls\n", menuShot.c_str());
+      if (menuWindow) PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    if (wParam == kMenuTimer) {
+      KillTimer(hwnd, kMenuTimer);
+      EditBox& notes = *scene->editBoxes.back();
+      notes.Select({2, 3}, {3, 8});
+      const RectF e = notes.Bounds();
+      const int x = static_cast<int>(e.X) + 120, y = static_cast<int>(e.Y) + 40;
+      POINT screen{x, y};
+      ClientToScreen(hwnd, &screen);
+      SetCursorPos(screen.x, screen.y);
+      SetTimer(hwnd, kMenuShotTimer, kMenuShotDelay, nullptr);
+      PostMessageW(hwnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+      PostMessageW(hwnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+      return 0;
+    }
+    if (wParam == kScreenshotTimer && editBoxes) {
+      KillTimer(hwnd, kScreenshotTimer);
+      // The keyword box focused with a selection; the caret is drawn at its
+      // end and stays for half a blink, while the screen catches up.
+      EditBox& keyword = *scene->editBoxes.front();
+      host->SetFocus(&keyword);
+      keyword.Select({1, 3}, {1, 5});
+      SetTimer(hwnd, kSelectionShotTimer, kSelectionShotDelay, nullptr);
+      return 0;
+    }
+    if (wParam != kScreenshotTimer && wParam != kSelectionShotTimer) return kNotHandled;
+    KillTimer(hwnd, wParam);
     const std::wstring backBufferPath = BackBufferPath(screenshot);
     if (!SaveScreenArea(hwnd, screenshot) || !SaveBackBuffer(*host, backBufferPath)) result = 1;
     std::fprintf(stderr, "%s %ls and %ls\n", result == 0 ? "saved" : "could not save all of", screenshot.c_str(),
                  backBufferPath.c_str());
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (editBoxes) SetTimer(hwnd, kMenuTimer, 100, nullptr);
+    else PostMessageW(hwnd, WM_CLOSE, 0, 0);
     return 0;
   });
   RunModalLoop(window);

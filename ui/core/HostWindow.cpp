@@ -231,11 +231,15 @@ LRESULT HostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCHAR:
       if (OnSysChar(message, wParam, lParam)) return 0;
       break;
+    case WM_IME_COMPOSITION:
+      // A focus element that takes the result string answers it; the
+      // default handling would send the same text again as characters.
+      if (m_focus && Element::Dispatch(m_focus, message, wParam, lParam) != kNotHandled) return 0;
+      break;
     case WM_KEYUP:
     case WM_CHAR:
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
-    case WM_IME_COMPOSITION:
     case WM_COMMAND:
     case WM_MOUSEWHEEL:
       Element::Dispatch(m_focus, message, wParam, lParam);

@@ -121,12 +121,27 @@ class HostWindow {
   bool Draggable() const { return m_draggable; }
   void Draggable(bool draggable) { m_draggable = draggable; }
   bool IsLayered() const { return m_layeredAlpha != -1; }
+  // Creation options as adopted (a message box borrows its owner's look).
+  int LayeredAlpha() const { return m_layeredAlpha; }
+  int ImageLayout() const { return m_imageLayout; }
+  int SpareOption() const { return m_spareOption; }
+  bool BlurBehind() const { return m_blurBehind; }
+  RECT NineGridCenter() const { return m_nineGridCenter; }
   GpImage* BackgroundImage() const;
   COLORREF BackgroundColor() const;
   // The title bar (see TitleBar::Of for its elements); null when none.
   HostFrame* Frame() const { return m_frame.get(); }
 
   void SetFocus(Element* element, bool byKeyboard = false);
+  // The deepest visible, enabled element at (x, y) in client coordinates, or null.
+  Element* ElementAt(int x, int y) const { return HitTest(x, y); }
+  // Replaces the focus element without telling the old or the new one (no
+  // ELM_KILLFOCUS / ELM_SETFOCUS); null clears it. Popup menus move their
+  // highlight this way.
+  void ReplaceFocus(Element* element) {
+    m_focus = element;
+    m_keyboardFocus = nullptr;
+  }
   int SetAccessKey(Element* element, int key);
   void ShowTooltip(Element* element, const std::optional<std::string>& text);
   void LayoutFrame();

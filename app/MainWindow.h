@@ -1,0 +1,72 @@
+#pragma once
+// The main window: its layout, and the handlers that connect its controls
+// to the search job and to the user's browser. Everything here runs on the
+// UI thread.
+//
+// Layout (pixels, client coordinates of the 438 x 328 window):
+//
+//   y = 32  keyword caption (12)  keyword box (88, 176 wide)  count caption
+//           (264)  count box (320, "100")  search button (368, "搜索")
+//   y = 54  radio buttons 百度网盘 (8) 华为网盘 (84) 115网盘 (160) 自定义 (236)
+//           and the custom domain box (300, 124 wide)
+//   y = 76  the result list (10, 416 x 216): 序号 50, 文件标题 200, 文件大小
+//           70, URL 0 (hidden: the link), 地址 70 ("双击打开")
+//   y = 300 the promotional line (10) and the resource count (330)
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+class Element;
+
+// The window's caption, the line under the list and the prompts.
+inline constexpr std::string_view kProductTitle = "Qavlux 网盘搜索";
+inline constexpr std::string_view kPromotionalLine = "只搜索公开分享的文件，双击结果在浏览器中打开";
+inline constexpr std::string_view kEmptyKeywordPrompt = "请先输入欲查询资料的名称！";
+inline constexpr std::string_view kEmptyDomainPrompt = "请输入欲查询网盘的域名，如 pan.xunlei.com、cloud.189.cn 等等！";
+inline constexpr std::string_view kMenuAnswer = "菜单";
+inline constexpr std::string_view kSettingsAnswer = "设置";
+
+// Where the start-up window stands, and its size.
+inline constexpr int kMainWindowX = 50;
+inline constexpr int kMainWindowY = 50;
+inline constexpr int kMainWindowWidth = 438;
+inline constexpr int kMainWindowHeight = 328;
+// Frame flags of the main host: the standard frame (icon, title, close)
+// with the minimise, menu and settings buttons.
+inline constexpr int kMainWindowFrameFlags = 1328;
+inline constexpr int kFadeInMilliseconds = 400;
+
+// Columns of the result list (1-based).
+inline constexpr int kNumberColumn = 1;
+inline constexpr int kTitleColumn = 2;
+inline constexpr int kSizeColumn = 3;
+inline constexpr int kLinkColumn = 4;
+inline constexpr int kOpenHintColumn = 5;
+
+// The start-up window's creation handler: the main host adopts `window`
+// with the background picture, then every control is created and the
+// handlers are bound.
+void OnMainWindowCreate(HWND window);
+
+// The start-up window's first activation: the window fades in.
+void OnMainWindowFirstActivate();
+
+// The search button's click: checks the input (an empty keyword, or the
+// custom choice with an empty domain, only prompts), sets the drive domain
+// and hit pattern and starts one search job on a new thread.
+void OnSearchClick();
+
+// The result list's double click: the focused row's link (column 4) goes to
+// the shell when it is a web address; otherwise nothing happens.
+void OnResultDoubleClick();
+
+// The host's element-click callback: the menu and settings title-bar
+// buttons answer with a message box; anything else does nothing.
+void OnTitleButtonClick(HWND window, Element* element);
+
+// Shuts the controls to search jobs, waiting (with sent messages handled)
+// until no job is inside a control operation. Called when the main window
+// closes and again by the exit routine; only the first call waits.
+void ShutControlsToJobs();

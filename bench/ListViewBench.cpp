@@ -1,0 +1,312 @@
+// The result list against the platform's own report list (SysListView32),
+// side by side in windows of the main window's size (a 416 x 216 list in a
+// 438 x 328 window), with the search's data: a number, a 40-byte Chinese
+// title, "12.5M", a 60-byte link and "双击打开".
+//   - fill: 10,000 rows x 5 cells appended from a worker thread (insert and
+//     four cell texts per row), until the last row is in the model and the
+//     list's vertical scroll range shows it; the platform list is filled by
+//     LVM_INSERTITEM and four LVM_SETITEMTEXT sends;
+//   - scroll: one page down (back up at the end) and a full repaint, 200
+//     times, p50 and p95; the platform list by LVM_SCROLL and RedrawWindow;
+//   - memory: growth of the working set per row over the fill.
+// The last line gives the three ratios.
+#include <windows.h>
+#include <commctrl.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ui/controls/listview/ListView.h"
+#include "ui/controls/scrollbar/ScrollBar.h"
+#include "ui/core/HostWindow.h"
+#include "ui/core/Toolkit.h"
+
+namespace {
+
+constexpr int kWindowWidth = 438;
+constexpr int kWindowHeight = 328;
+constexpr int kListX = 10, kListY = 76, kListWidth = 416, kListHeight = 216;
+constexpr int kRows = 10000;
+constexpr int kScrolls = 200;
+constexpr int kColumnWidths[] = {50, 200, 70, 0, 70};
+const char* const kTitles[] = {"序号", "文件标题", "文件大小", "URL", "地址"};
+
+struct RowData {
+  std::string number, title, size, link, action;
+};
+
+RowData MakeRow(int i) {
+  RowData row;
+  row.number = std::to_string(i);
+  row.title = "网盘资源合集分享教程资料下载第" + std::to_string(i % 10) + "集完整版高清";  // 40 bytes
+  row.title.resize(40, 'x');
+  row.size = "12.5M";
+  row.link = "http://pan.example.com/s/1" + std::to_string(100000000 + i);
+  row.link.resize(60, 'a');
+  row.action = "双击打开";
+  return row;
+}
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER counter;
+  QueryPerformanceCounter(&counter);
+  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+void Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+// Pumps until `done` holds (the worker's sent messages are handled meanwhile).
+template <typename Done>
+void PumpUntil(Done done) {
+  while (!done()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
+    Pump();
+  }
+}
+
+SIZE_T WorkingSet() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return counters.WorkingSetSize;
+}
+
+struct Percentiles {
+  double p50 = 0, p95 = 0;
+};
+
+Percentiles Summarise(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  auto at = [&](double q) { return samples[static_cast<std::size_t>(q * (samples.size() - 1) + 0.5)]; };
+  return {at(0.50), at(0.95)};
+}
+
+struct Figures {
+  double fillMs = 0;
+  Percentiles scroll;
+  double bytesPerRow = 0;
+};
+
+HWND MakeWindow(const char* caption, int x) {
+  ToolkitWindowOptions options;
+  options.caption = caption;
+  options.x = x;
+  options.y = 50;
+  options.width = kWindowWidth;
+  options.height = kWindowHeight;
+  HWND window = CreateToolkitWindow(options);
+  ShowWindow(window, SW_SHOW);
+  return window;
+}
+
+// ---- ours ----------------------------------------------------------------------------
+
+class Ours {
+ public:
+  explicit Ours(const std::vector<RowData>& data) : m_data(data) {
+    m_window = MakeWindow("ListView", 20);
+    m_host.Create(m_window);
+    m_list.Create(m_window, RectF(kListX, kListY, kListWidth, kListHeight));
+    for (int i = 0; i < 5; ++i) m_list.InsertColumn(kTitles[i], kColumnWidths[i], 1);
+    Pump();
+  }
+  ~Ours() {
+    DestroyWindow(m_window);
+    Pump();
+  }
+
+  void Fill(Figures& figures) {
+    const SIZE_T before = WorkingSet();
+    std::atomic<bool> finished{false};
+    const double start = Now();
+    std::thread worker([&] {
+      for (const RowData& row : m_data) {
+        const int index = m_list.InsertRow(row.number);
+        m_list.SetCellText(index, 2, row.title);
+        m_list.SetCellText(index, 3, row.size);
+        m_list.SetCellText(index, 4, row.link);
+        m_list.SetCellText(index, 5, row.action);
+      }
+      finished = true;
+    });
+    PumpUntil([&] {
+      return finished.load() && m_list.RowCount() == kRows && m_list.VerticalBar()->Visible() &&
+             m_list.VerticalBar()->Maximum() == m_list.TotalHeight() - static_cast<int>(m_list.ViewRect().Height);
+    });
+    figures.fillMs = Now() - start;
+    worker.join();
+    Pump();
+    figures.bytesPerRow = static_cast<double>(WorkingSet() - before) / kRows;
+    m_page = static_cast<int>(m_list.ViewRect().Height);
+    m_maximum = m_list.VerticalBar()->Maximum();
+  }
+
+  // One page further (turning back at either end) and a full repaint.
+  double ScrollOnce() {
+    if (m_position + m_direction * m_page > m_maximum || m_position + m_direction * m_page < 0)
+      m_direction = -m_direction;
+    m_position += m_direction * m_page;
+    const double start = Now();
+    m_list.OnVerticalScroll(m_position);  // repaints every visible row and puts the list on the screen
+    m_list.VerticalBar()->Position(m_position);
+    GdiFlush();
+    return Now() - start;
+  }
+
+  void PrintDetail() {
+    std::vector<double> rows, compose;
+    for (int i = 0; i < 50; ++i) {
+      double start = Now();
+      m_list.PaintRows(false, true);
+      rows.push_back(Now() - start);
+      start = Now();
+      m_list.Compose();
+      compose.push_back(Now() - start);
+    }
+    std::printf("  ListView detail: paint rows p50 %.2f ms, compose and present p50 %.2f ms\n",
+                Summarise(rows).p50, Summarise(compose).p50);
+  }
+
+ private:
+  const std::vector<RowData>& m_data;
+  HWND m_window = nullptr;
+  HostWindow m_host;
+  ListView m_list;
+  int m_page = 0, m_maximum = 0, m_position = 0, m_direction = 1;
+};
+
+// ---- the platform's list ------------------------------------------------------------------
+
+class Platform {
+ public:
+  explicit Platform(const std::vector<RowData>& data) : m_data(data) {
+    INITCOMMONCONTROLSEX init{sizeof init, ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&init);
+    m_window = MakeWindow("SysListView32", 480);
+    m_list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, kListX, kListY, kListWidth,
+                             kListHeight, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    for (int i = 0; i < 5; ++i) {
+      LVCOLUMNA column{};
+      column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+      column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_CENTER;
+      column.cx = kColumnWidths[i];
+      column.pszText = const_cast<char*>(kTitles[i]);
+      SendMessageA(m_list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+    }
+    Pump();
+  }
+  ~Platform() {
+    DestroyWindow(m_window);
+    Pump();
+  }
+
+  void Fill(Figures& figures) {
+    const SIZE_T before = WorkingSet();
+    std::atomic<bool> finished{false};
+    const double start = Now();
+    std::thread worker([&] {
+      int index = 0;
+      for (const RowData& row : m_data) {
+        LVITEMA item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = index++;
+        item.pszText = const_cast<char*>(row.number.c_str());
+        const auto inserted =
+            static_cast<WPARAM>(SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        const std::string* cells[] = {&row.title, &row.size, &row.link, &row.action};
+        for (int column = 1; column <= 4; ++column) {
+          LVITEMA cell{};
+          cell.iSubItem = column;
+          cell.pszText = const_cast<char*>(cells[column - 1]->c_str());
+          SendMessageA(m_list, LVM_SETITEMTEXTA, inserted, reinterpret_cast<LPARAM>(&cell));
+        }
+      }
+      finished = true;
+    });
+    PumpUntil([&] {
+      if (!finished.load()) return false;
+      SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+      return GetScrollInfo(m_list, SB_VERT, &info) && info.nMax >= kRows - 1;
+    });
+    figures.fillMs = Now() - start;
+    worker.join();
+    Pump();
+    figures.bytesPerRow = static_cast<double>(WorkingSet() - before) / kRows;
+    RECT client{};
+    GetClientRect(m_list, &client);
+    m_page = client.bottom - client.top;
+  }
+
+  double ScrollOnce() {
+    const int top = static_cast<int>(SendMessageA(m_list, LVM_GETTOPINDEX, 0, 0));
+    const int perPage = static_cast<int>(SendMessageA(m_list, LVM_GETCOUNTPERPAGE, 0, 0));
+    if ((m_direction > 0 && top + 2 * perPage >= kRows) || (m_direction < 0 && top - perPage < 0))
+      m_direction = -m_direction;
+    const double start = Now();
+    SendMessageA(m_list, LVM_SCROLL, 0, m_direction * m_page);
+    RedrawWindow(m_list, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    GdiFlush();
+    return Now() - start;
+  }
+
+ private:
+  const std::vector<RowData>& m_data;
+  HWND m_window = nullptr;
+  HWND m_list = nullptr;
+  int m_page = 0, m_direction = 1;
+};
+
+}  // namespace
+
+int main() {
+  ToolkitStartup();
+  std::vector<RowData> data;
+  data.reserve(kRows);
+  for (int i = 1; i <= kRows; ++i) data.push_back(MakeRow(i));
+
+  Figures ours, platform;
+  Ours ourList(data);
+  ourList.Fill(ours);
+  std::printf("fill:   ListView %9.1f ms   memory %6.1f bytes/row\n", ours.fillMs, ours.bytesPerRow);
+  std::fflush(stdout);
+  Platform platformList(data);
+  platformList.Fill(platform);
+  std::printf("fill:   SysListView32 %9.1f ms   memory %6.1f bytes/row\n", platform.fillMs, platform.bytesPerRow);
+
+  // The scrolls alternate between the two lists, so that both meet the
+  // same load of the (shared) machine.
+  std::vector<double> ourSamples, platformSamples;
+  for (int i = 0; i < kScrolls; ++i) {
+    ourSamples.push_back(ourList.ScrollOnce());
+    platformSamples.push_back(platformList.ScrollOnce());
+    Pump();
+  }
+  ours.scroll = Summarise(ourSamples);
+  platform.scroll = Summarise(platformSamples);
+  std::printf("scroll: ListView p50 %6.2f ms p95 %6.2f ms   SysListView32 p50 %6.2f ms p95 %6.2f ms\n",
+              ours.scroll.p50, ours.scroll.p95, platform.scroll.p50, platform.scroll.p95);
+  if (std::getenv("QV_BENCH_DETAIL")) ourList.PrintDetail();
+
+  const double fillSpeedup = platform.fillMs / ours.fillMs;
+  const double scrollRatio = ours.scroll.p95 / platform.scroll.p95;
+  const double memoryRatio = platform.bytesPerRow > 0 ? ours.bytesPerRow / platform.bytesPerRow : 0;
+  std::printf("fill_speedup=%.2f scroll_p95_ratio=%.2f memory_ratio=%.2f\n", fillSpeedup, scrollRatio, memoryRatio);
+  return 0;
+}

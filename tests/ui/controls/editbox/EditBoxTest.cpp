@@ -1,0 +1,656 @@
+// EditBox driven with real key and mouse messages posted to its host window:
+// editing at the edges, selection by keys and pointer, numeric, password and
+// read-only modes, double-byte text (also broken), the clipboard in both
+// text formats, the input method, the context menu, scrolling, a reader on
+// another thread, and very long pastes.
+#include "ui/controls/editbox/EditBox.h"
+
+#include <imm.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/ui/UiTestSupport.h"
+#include "ui/controls/popupmenu/EditContextMenu.h"
+
+namespace {
+
+using Place = EditBox::Place;
+using ui_test::HeldKeys;
+
+const RectF kSingleRect(20, 20, 200, 24);
+const RectF kMultiRect(20, 60, 240, 120);
+
+class EditBoxTest : public ui_test::HostWindowFixture {
+ protected:
+  void TearDown() override {
+    EditContextMenu().SetOnShown({});
+    CloseHost();
+    boxes.clear();
+  }
+
+  EditBox& MakeBox(EditBoxOptions options = {}, RectF rect = kSingleRect) {
+    boxes.push_back(std::make_unique<EditBox>());
+    EditBox& box = *boxes.back();
+    EXPECT_TRUE(box.Create(window, rect, options));
+    box.SetChangeHandler([this](Element*, EditBox* changed) { changes.push_back(changed->Buffer().Text()); });
+    return box;
+  }
+  EditBox& MakeMultiLine(const std::string& text, int scrollBars = kEditBothBars) {
+    EditBoxOptions options;
+    options.text = text;
+    options.multiLine = true;
+    options.scrollBars = scrollBars;
+    return MakeBox(options, kMultiRect);
+  }
+
+  // The middle of the character at `column` of `line`, in host client
+  // coordinates (read from the caret positions on both sides of it).
+  POINT PointAt(EditBox& box, int line, int column) {
+    box.Select({line, column}, {line, column});
+    const RectF left = box.CaretRect();
+    box.Select({line, column + 1}, {line, column + 1});
+    const RectF right = box.CaretRect();
+    const RectF e = box.Bounds();
+    return POINT{static_cast<int>(e.X + (left.X + right.X) / 2), static_cast<int>(e.Y + left.Y + left.Height / 2)};
+  }
+  // Gives the box the focus with a press in its text, then puts the caret.
+  void Focus(EditBox& box, Place caret = {1, 0}) {
+    const RectF e = box.Bounds();
+    Click(static_cast<int>(e.X + 4), static_cast<int>(e.Y + e.Height / 2));
+    ASSERT_TRUE(box.HasFocus());
+    box.Select(caret, caret);
+  }
+  void Shifted(WPARAM key) {
+    HeldKeys shift({VK_SHIFT});
+    Type(key);
+  }
+  void Control(WPARAM key) {
+    HeldKeys control({VK_CONTROL});
+    Type(key);
+  }
+
+  std::vector<std::unique_ptr<EditBox>> boxes;
+  std::vector<std::string> changes;
+};
+
+// ---- editing at the edges ----------------------------------------------------------
+
+TEST_F(EditBoxTest, SingleLinePasteKeepsOnlyTheFirstLine) {
+  struct Row {
+    const char* name;
+    std::string text;
+    Place caret;
+    std::string pasted;
+    std::string result;
+    int column;
+  } rows[] = {
+      {"into an empty box", "", {1, 0}, "a\r\nb", "a", 1},
+      {"in the middle: the rest of the line stays", "xy", {1, 1}, "a\r\nb", "xay", 2},
+      {"lone LFs vanish", "", {1, 0}, "a\nb", "ab", 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBoxOptions options;
+    options.text = row.text;
+    EditBox& box = MakeBox(options);
+    Focus(box, row.caret);
+    ASSERT_TRUE(ui_test::PutAnsiOnClipboard(row.pasted));
+    Control('V');
+    EXPECT_EQ(box.Text(), row.result);
+    EXPECT_EQ(box.Caret(), (Place{1, row.column}));
+    OpenHost();
+    boxes.clear();
+  }
+}
+
+TEST_F(EditBoxTest, BackspaceAndDeleteAtTheEdges) {
+  struct Row {
+    const char* name;
+    Place caret;
+    WPARAM key;
+    std::string result;
+    Place after;
+  } rows[] = {
+      {"Backspace at (1, 0) changes nothing", {1, 0}, VK_BACK, "ab\r\ncd", {1, 0}},
+      {"Backspace at column 0 of line 2 joins the lines", {2, 0}, VK_BACK, "abcd", {1, 2}},
+      {"Backspace deletes one letter", {2, 2}, VK_BACK, "ab\r\nc", {2, 1}},
+      {"Delete without a selection changes nothing", {1, 1}, VK_DELETE, "ab\r\ncd", {1, 1}},
+      {"Delete at the very end changes nothing", {2, 2}, VK_DELETE, "ab\r\ncd", {2, 2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBox& box = MakeMultiLine("ab\r\ncd");
+    Focus(box, row.caret);
+    changes.clear();
+    Type(row.key);
+    EXPECT_EQ(box.Text(), row.result);
+    EXPECT_EQ(box.Caret(), row.after);
+    // The change handler ran exactly when the text changed.
+    EXPECT_EQ(changes.size(), row.result == "ab\r\ncd" ? 0u : 1u);
+    OpenHost();
+    boxes.clear();
+  }
+}
+
+TEST_F(EditBoxTest, ShiftLeftTwiceThenTypingReplacesTheTwoCharacters) {
+  EditBoxOptions options;
+  options.text = "ab中文";
+  EditBox& box = MakeBox(options);
+  Focus(box, {1, 4});
+  Shifted(VK_LEFT);
+  Shifted(VK_LEFT);
+  EXPECT_EQ(box.Anchor(), (Place{1, 4}));
+  EXPECT_EQ(box.SelectedText(), "中文");
+  TypeText("x");
+  EXPECT_EQ(box.Text(), "abx");
+  EXPECT_EQ(box.Caret(), (Place{1, 3}));
+}
+
+TEST_F(EditBoxTest, CaretMovesStopAtTheEdgesOfTheText) {
+  EditBox& box = MakeMultiLine("ab\r\ncd\r\nef");
+  struct Row {
+    const char* name;
+    Place from;
+    WPARAM key;
+    Place to;
+  } rows[] = {
+      {"Up on line 1 stays", {1, 1}, VK_UP, {1, 1}},
+      {"Right at the end of the last line stays", {3, 2}, VK_RIGHT, {3, 2}},
+      {"Right at the end of the line before the last", {2, 2}, VK_RIGHT, {3, 0}},
+      {"Left at (1, 0) stays", {1, 0}, VK_LEFT, {1, 0}},
+      {"Left at column 0 goes to the previous line's end", {2, 0}, VK_LEFT, {1, 2}},
+      {"Down on the last line stays", {3, 1}, VK_DOWN, {3, 1}},
+      {"End", {2, 0}, VK_END, {2, 2}},
+      {"Home", {2, 2}, VK_HOME, {2, 0}},
+  };
+  Focus(box);
+  for (const Row& row : rows) {
+    box.Select(row.from, row.from);
+    Type(row.key);
+    EXPECT_EQ(box.Caret(), row.to) << row.name;
+    EXPECT_EQ(box.Anchor(), row.to) << row.name;
+  }
+}
+
+TEST_F(EditBoxTest, ReadingTheText) {
+  EditBoxOptions hundred;
+  hundred.text = "100";
+  EXPECT_EQ(MakeBox(hundred).Text(), "100");
+  EXPECT_EQ(MakeMultiLine("ab\r\ncd").Text(), "ab\r\ncd");
+  EXPECT_EQ(MakeBox().Text(), "");
+  // A single-line box given several lines keeps the first.
+  EditBoxOptions lines;
+  lines.text = "one\r\ntwo";
+  EXPECT_EQ(MakeBox(lines).Text(), "one");
+  // Set by program: caret at the end on request, the change handler told.
+  EditBox& box = MakeMultiLine("");
+  changes.clear();
+  box.Text("x\r\nyz", CaretPlacement::End);
+  EXPECT_EQ(box.Caret(), (Place{2, 2}));
+  EXPECT_EQ(changes, std::vector<std::string>{"x\r\nyz"});
+}
+
+// ---- modes ----------------------------------------------------------------------------
+
+TEST_F(EditBoxTest, IntegerAndDecimalModesDropRefusedCharacters) {
+  struct Row {
+    EditMode mode;
+    std::string typed;
+    std::string result;
+  } rows[] = {
+      {EditMode::Integer, "1a-2", "1-2"},
+      {EditMode::Integer, "3.5 x", "35"},
+      {EditMode::Decimal, "1.2.3", "1.23"},
+      {EditMode::Decimal, "-4/5e", "-4/5"},
+      {EditMode::Normal, "1a-2.", "1a-2."},
+  };
+  for (const Row& row : rows) {
+    EditBoxOptions options;
+    options.mode = row.mode;
+    EditBox& box = MakeBox(options);
+    Focus(box);
+    TypeText(row.typed);
+    EXPECT_EQ(box.Text(), row.result) << "typed " << row.typed;
+    OpenHost();
+    boxes.clear();
+  }
+}
+
+TEST_F(EditBoxTest, PasswordModeRefusesCopyMenuWordSelectionAndShiftExtension) {
+  EditBoxOptions options;
+  options.mode = EditMode::Password;
+  options.text = "secret word";
+  EditBox& box = MakeBox(options);
+  Focus(box, {1, 3});
+  ASSERT_TRUE(ui_test::PutAnsiOnClipboard("sentinel"));
+  // Ctrl+A, Ctrl+C and Ctrl+X do nothing.
+  Control('A');
+  EXPECT_EQ(box.Anchor(), box.Caret());
+  box.Select({1, 0}, {1, 6});
+  Control('C');
+  Control('X');
+  EXPECT_EQ(ui_test::ClipboardAnsi(), "sentinel");
+  EXPECT_EQ(box.Text(), "secret word");
+  // Shift does not extend.
+  box.Select({1, 3}, {1, 3});
+  Shifted(VK_RIGHT);
+  EXPECT_EQ(box.Anchor(), (Place{1, 4}));
+  EXPECT_EQ(box.Caret(), (Place{1, 4}));
+  // A double click selects nothing.
+  const POINT inWord = PointAt(box, 1, 2);
+  DoubleClick(inWord.x, inWord.y);
+  EXPECT_EQ(box.Anchor(), box.Caret());
+  // No context menu (if one opened, the script closes it and says so).
+  bool menuShown = false;
+  EditContextMenu().SetOnShown([&](HWND, bool) { menuShown = true; });
+  ui_test::ModalScript closer({[] {
+    ui_test::ModalScript::CloseThreadPopups();
+    return true;
+  }});
+  RightClick(inWord.x, inWord.y);
+  EXPECT_FALSE(menuShown);
+  // The password characters are drawn, one per character.
+  EXPECT_EQ(box.Buffer().LineText(1, std::nullopt, LineDisplay::Shown), "***********");
+}
+
+TEST_F(EditBoxTest, ReadOnlyAllowsCopyAndSelectAllOnly) {
+  EditBoxOptions options;
+  options.mode = EditMode::ReadOnly;
+  options.text = "fixed";
+  EditBox& box = MakeBox(options);
+  Focus(box);
+  ASSERT_TRUE(ui_test::PutAnsiOnClipboard("other"));
+  changes.clear();
+  TypeText("abc");
+  Control('V');
+  Type(VK_BACK);
+  box.Select({1, 0}, {1, 3});
+  {
+    // Ctrl+X is not a command here: the host gets the key back.
+    HeldKeys control({VK_CONTROL});
+    EXPECT_EQ(box.HandleKey('X', EditBox::KeySource::Keyboard), kNotHandled);
+    Type('X');
+  }
+  EXPECT_EQ(box.Text(), "fixed");
+  EXPECT_TRUE(changes.empty());
+  Control('C');
+  EXPECT_EQ(ui_test::ClipboardAnsi(), "fix");
+  EXPECT_EQ(ui_test::ClipboardUnicode(), L"fix");
+
+  // The context menu offers copy and select all only.
+  std::vector<int> states;
+  HWND menu = nullptr;
+  EditContextMenu().SetOnShown([&](HWND shown, bool) { menu = shown; });
+  ui_test::ModalScript script({[&] { return menu && IsWindowVisible(menu); },
+                               [&] {
+                                 for (int i = 1; i <= 5; ++i) states.push_back(EditContextMenu().ItemState(i));
+                                 ui_test::PostKeyTo(menu, VK_ESCAPE);
+                                 return true;
+                               }});
+  const RectF e = box.Bounds();
+  RightClick(static_cast<int>(e.X + 20), static_cast<int>(e.Y + 10));
+  EXPECT_FALSE(script.TimedOut());
+  EXPECT_EQ(states, (std::vector<int>{kMenuItemDisabled, kMenuItemNormal, kMenuItemDisabled, kMenuItemNormal,
+                                      kMenuItemNormal}));
+}
+
+// ---- the pointer ----------------------------------------------------------------------
+
+TEST_F(EditBoxTest, DoubleClickSelectsAWordAndAThirdPressTheLine) {
+  EditBoxOptions options;
+  options.text = "hello world";
+  EditBox& box = MakeBox(options);
+  Focus(box);
+  const POINT inHello = PointAt(box, 1, 1);
+  DoubleClick(inHello.x, inHello.y);
+  EXPECT_EQ(box.SelectedText(), "hello");
+  // A third press within 500 ms: the whole line.
+  Click(inHello.x, inHello.y);
+  EXPECT_EQ(box.SelectedText(), "hello world");
+
+  // A third press after more than 500 ms places the caret.
+  DoubleClick(inHello.x, inHello.y);
+  EXPECT_EQ(box.SelectedText(), "hello");
+  ui_test::PumpFor(EditBox::kTripleClickWindow + 100);
+  Click(inHello.x, inHello.y);
+  EXPECT_EQ(box.SelectedText(), "");
+  EXPECT_EQ(box.Caret().line, 1);
+
+  // A double click on the space selects that one space, on either half.
+  const POINT onSpace = PointAt(box, 1, 5);
+  for (int dx : {-1, 1}) {
+    ui_test::PumpFor(EditBox::kTripleClickWindow + 100);
+    DoubleClick(onSpace.x + dx, onSpace.y);
+    EXPECT_EQ(box.SelectedText(), " ") << dx;
+  }
+  // On the right half of "o": still the word.
+  const POINT onO = PointAt(box, 1, 4);
+  ui_test::PumpFor(EditBox::kTripleClickWindow + 100);
+  DoubleClick(onO.x + 1, onO.y);
+  EXPECT_EQ(box.SelectedText(), "hello");
+}
+
+TEST_F(EditBoxTest, PressAndDragSelectWithThePointer) {
+  EditBoxOptions options;
+  options.text = "abcdefgh";
+  EditBox& box = MakeBox(options);
+  Focus(box);
+  const POINT b = PointAt(box, 1, 1);
+  const POINT f = PointAt(box, 1, 5);
+  box.Select({1, 0}, {1, 0});
+  // The press lands left of the middle of "b": the caret before it.
+  Press(b.x - 1, b.y);
+  EXPECT_EQ(box.Caret(), (Place{1, 1}));
+  MoveMouse(f.x + 1, f.y);
+  Release(f.x + 1, f.y);
+  EXPECT_EQ(box.Anchor(), (Place{1, 1}));
+  EXPECT_EQ(box.Caret(), (Place{1, 6}));
+  EXPECT_EQ(box.SelectedText(), "bcdef");
+  // The selection is drawn: the selection colour between the two ends.
+  const RectF e = box.Bounds();
+  const ARGB pixel = ui_test::SurfacePixel(box, static_cast<int>((b.x + f.x) / 2 - e.X), static_cast<int>(b.y - e.Y) + 4);
+  EXPECT_TRUE(ui_test::NearRgb(pixel, 0x3399FF, 40)) << std::hex << pixel;
+}
+
+// ---- double-byte text ---------------------------------------------------------------
+
+TEST_F(EditBoxTest, LeftRightAndBackspaceTakeWholeDoubleByteCharacters) {
+  EditBoxOptions options;
+  options.text = "中a文";
+  EditBox& box = MakeBox(options);
+  Focus(box, {1, 3});
+  Type(VK_LEFT);
+  EXPECT_EQ(box.Caret(), (Place{1, 2}));
+  Shifted(VK_LEFT);
+  EXPECT_EQ(box.SelectedText(), "a");
+  Type(VK_RIGHT);
+  Type(VK_RIGHT);
+  EXPECT_EQ(box.Caret(), (Place{1, 3}));
+  Type(VK_BACK);
+  EXPECT_EQ(box.Text(), "中a");
+  Type(VK_BACK);
+  EXPECT_EQ(box.Text(), "中");
+  Type(VK_BACK);
+  EXPECT_EQ(box.Text(), "");
+  Type(VK_BACK);
+  EXPECT_EQ(box.Text(), "");
+}
+
+TEST_F(EditBoxTest, BrokenDoubleByteTextNeverSplitsOrRunsPastTheEnd) {
+  struct Row {
+    const char* name;
+    std::string text;
+    int characters;
+    std::string afterOneBackspace;
+  } rows[] = {
+      {"a lead byte at the end", "ab\xD6", 3, "ab"},
+      {"a lone 0x80 before a letter", "\x80z", 2, "\x80"},
+      {"0xFF before a pair", "\xFF中", 2, "\xFF"},
+      {"a lead byte before a pair", "中\xD6", 2, "中"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBoxOptions options;
+    options.text = row.text;
+    EditBox& box = MakeBox(options);
+    Focus(box);
+    Type(VK_END);
+    EXPECT_EQ(box.Caret(), (Place{1, row.characters}));
+    Type(VK_RIGHT);  // nothing past the end
+    EXPECT_EQ(box.Caret(), (Place{1, row.characters}));
+    Type(VK_BACK);
+    EXPECT_EQ(box.Text(), row.afterOneBackspace);
+    // Walking left character by character visits every boundary once.
+    int steps = 0;
+    for (; box.Caret().column > 0 && steps < 10; ++steps) Type(VK_LEFT);
+    EXPECT_EQ(steps, row.characters - 1);
+    OpenHost();
+    boxes.clear();
+  }
+}
+
+// ---- the clipboard -------------------------------------------------------------------
+
+TEST_F(EditBoxTest, ChineseTextRoundTripsThroughBothClipboardFormats) {
+  const std::string text = "中文 abc，测试";
+  const std::wstring wide = L"\u4E2D\u6587 abc\uFF0C\u6D4B\u8BD5";
+  for (const bool unicode : {true, false}) {
+    SCOPED_TRACE(unicode ? "CF_UNICODETEXT" : "CF_TEXT");
+    EditBox& box = MakeBox();
+    Focus(box);
+    ASSERT_TRUE(unicode ? ui_test::PutUnicodeOnClipboard(wide) : ui_test::PutAnsiOnClipboard(text));
+    Control('V');
+    EXPECT_EQ(box.Text(), text);
+    EXPECT_EQ(box.Caret(), (Place{1, 9}));
+    // And back out: select all, copy; both formats hold it.
+    ASSERT_TRUE(ui_test::PutAnsiOnClipboard("x"));
+    Control('A');
+    Control('C');
+    EXPECT_EQ(ui_test::ClipboardUnicode(), wide);
+    EXPECT_EQ(ui_test::ClipboardAnsi(), text);
+    // Cut empties the box.
+    Control('X');
+    EXPECT_EQ(box.Text(), "");
+    EXPECT_EQ(ui_test::ClipboardAnsi(), text);
+    OpenHost();
+    boxes.clear();
+  }
+}
+
+TEST_F(EditBoxTest, ContextMenuCommandsReachTheBox) {
+  EditBoxOptions options;
+  options.text = "menu text";
+  EditBox& box = MakeBox(options);
+  Focus(box);
+  box.Select({1, 0}, {1, 4});
+  ASSERT_TRUE(ui_test::PutAnsiOnClipboard("x"));
+  HWND menu = nullptr;
+  std::vector<int> states;
+  EditContextMenu().SetOnShown([&](HWND shown, bool) { menu = shown; });
+  // Item 1 (cut) of the menu: 8 pixels from the top, 22 per item.
+  ui_test::ModalScript script({[&] { return menu && IsWindowVisible(menu); },
+                               [&] {
+                                 for (int i = 1; i <= 5; ++i) states.push_back(EditContextMenu().ItemState(i));
+                                 ui_test::PostClickTo(menu, 40, 8 + 11);
+                                 return true;
+                               }});
+  const RectF e = box.Bounds();
+  RightClick(static_cast<int>(e.X + 30), static_cast<int>(e.Y + 10));
+  ui_test::PumpMessages();
+  EXPECT_FALSE(script.TimedOut());
+  EXPECT_EQ(states, (std::vector<int>{kMenuItemNormal, kMenuItemNormal, kMenuItemNormal, kMenuItemNormal,
+                                      kMenuItemNormal}));
+  EXPECT_EQ(box.Text(), " text");
+  EXPECT_EQ(ui_test::ClipboardAnsi(), "menu");
+}
+
+// ---- the input method --------------------------------------------------------------------
+
+TEST_F(EditBoxTest, InputMethodResultIsInsertedAtTheCaretAndItsWindowFollows) {
+  EditBoxOptions options;
+  options.text = "ab";
+  EditBox& box = MakeBox(options);
+  Focus(box, {1, 1});
+  Type(VK_RIGHT);
+  Type(VK_LEFT);  // a caret move places the system caret and the composition window
+  HIMC context = ImmGetContext(window);
+  ASSERT_NE(context, nullptr);
+  COMPOSITIONFORM form{};
+  ASSERT_TRUE(ImmGetCompositionWindow(context, &form));
+  const RectF e = box.Bounds();
+  EXPECT_EQ(form.ptCurrentPos.x, static_cast<LONG>(e.X + box.CaretRect().X));
+  EXPECT_EQ(form.ptCurrentPos.y, static_cast<LONG>(e.Y + box.CaretRect().Y));
+  POINT caret{};
+  GetCaretPos(&caret);
+  EXPECT_EQ(caret.x, form.ptCurrentPos.x);
+
+  // The result string of a finished composition goes in at the caret.
+  std::wstring composed = L"\u4E2D\u6587";  // 中文
+  const bool set = ImmSetCompositionStringW(context, SCS_SETSTR, composed.data(),
+                                            static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0);
+  if (set) ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  ImmReleaseContext(window, context);
+  ui_test::PumpMessages();
+  if (box.Text() == "ab") {
+    // An input method that does not finish compositions on request: the
+    // message itself, as the input method sends it.
+    SendMessageW(window, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+  }
+  ASSERT_TRUE(set) << "ImmSetCompositionString refused the composition";
+  EXPECT_EQ(box.Text(), "a中文b");
+  EXPECT_EQ(box.Caret(), (Place{1, 3}));
+}
+
+// ---- scrolling ----------------------------------------------------------------------------
+
+TEST_F(EditBoxTest, TypingPastTheBottomScrollsAndTheBarsFollowBothWays) {
+  EditBox& box = MakeMultiLine("");
+  Focus(box);
+  for (int i = 0; i < 20; ++i) {
+    TypeText("line");
+    Type(VK_RETURN);
+  }
+  ASSERT_EQ(box.Buffer().LineCount(), 21);
+  ScrollBar* bar = box.VerticalBar();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_LT(box.VerticalOffset(), 0);
+  EXPECT_EQ(bar->Position(), -box.VerticalOffset());
+  EXPECT_EQ(bar->Maximum(), box.Buffer().TotalHeight() - static_cast<int>(box.TextRect().Height));
+  // The caret is inside the text rectangle.
+  EXPECT_GE(box.CaretRect().Y + 2, box.TextRect().Y);
+  EXPECT_LE(box.CaretRect().Y + box.CaretRect().Height, box.TextRect().Y + box.TextRect().Height + 2);
+
+  // Dragging the bar's thumb to the top scrolls the text back.
+  const RectF b = bar->Bounds();
+  const int thumbY = static_cast<int>(b.Y) + bar->ThumbPixel() + bar->ThumbLength() / 2;
+  Press(static_cast<int>(b.X) + 5, thumbY);
+  MoveMouse(static_cast<int>(b.X) + 5, thumbY - 400);
+  Release(static_cast<int>(b.X) + 5, thumbY - 400);
+  EXPECT_EQ(bar->Position(), 0);
+  EXPECT_EQ(box.VerticalOffset(), 0);
+
+  // The wheel scrolls three lines down.
+  const RectF e = box.Bounds();
+  Wheel(static_cast<int>(e.X + 40), static_cast<int>(e.Y + 40), -WHEEL_DELTA);
+  EXPECT_EQ(box.VerticalOffset(), -3 * box.Buffer().LineHeight());
+}
+
+TEST_F(EditBoxTest, LongLineScrollsSidewaysToKeepTheCaretInView) {
+  EditBox& box = MakeMultiLine("");
+  Focus(box);
+  TypeText(std::string(80, 'w'));
+  EXPECT_LT(box.HorizontalOffset(), 0);
+  EXPECT_EQ(box.HorizontalBar()->Position(), -box.HorizontalOffset());
+  EXPECT_LE(box.CaretRect().X, box.TextRect().X + box.TextRect().Width);
+  Type(VK_HOME);
+  EXPECT_EQ(box.HorizontalOffset(), 0);
+}
+
+// ---- threads ------------------------------------------------------------------------------
+
+TEST_F(EditBoxTest, AWorkerReadingTheTextNeverSeesTornText) {
+  EditBox& box = MakeBox();
+  Focus(box);
+  std::set<std::string> held{""};
+  box.SetChangeHandler([&](Element*, EditBox* changed) { held.insert(changed->Buffer().Text()); });
+  constexpr int kReads = 10000;
+  std::vector<std::string> reads;
+  reads.reserve(kReads);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < kReads; ++i) reads.push_back(box.Text());
+    done = true;
+  });
+  // Type, and start over (select all, type over it) every 30 characters.
+  int typed = 0;
+  while (!done) {
+    if (typed % 30 == 29) Control('A');
+    TypeText(std::string(1, static_cast<char>('a' + typed % 26)));
+    ++typed;
+  }
+  worker.join();
+  ASSERT_EQ(reads.size(), static_cast<size_t>(kReads));
+  int unknown = 0;
+  for (const std::string& read : reads) unknown += held.count(read) ? 0 : 1;
+  EXPECT_EQ(unknown, 0);
+  EXPECT_GT(held.size(), 2u);
+}
+
+// ---- long pastes --------------------------------------------------------------------------
+
+TEST_F(EditBoxTest, AMegabytePasteStaysCorrectAndResponsive) {
+  constexpr int kDefaultLimit = -1;
+  struct Row {
+    const char* name;
+    std::string pasted;
+    int maxLength;
+    std::string expected;
+  } rows[] = {
+      // The default limit is the system edit control's 32767 bytes.
+      {"one megabyte line into a box with the default limit", std::string(1 << 20, 'x'), kDefaultLimit,
+       std::string(32767, 'x')},
+      {"one megabyte line into a box without a limit", std::string(1 << 20, 'x'), 0, std::string(1 << 20, 'x')},
+      {"a megabyte of lines keeps the first", "first\r\n" + std::string(1 << 20, 'y'), 0, "first"},
+      {"a megabyte of 中 into a box of 101 bytes", [] {
+         std::string s;
+         for (int i = 0; i < (1 << 19); ++i) s += "中";
+         return s;
+       }(), 101, [] {
+         std::string s;
+         for (int i = 0; i < 50; ++i) s += "中";
+         return s;
+       }()},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBoxOptions options;
+    if (row.maxLength != kDefaultLimit) options.maxLength = row.maxLength;
+    EditBox& box = MakeBox(options);
+    Focus(box);
+    ASSERT_TRUE(ui_test::PutAnsiOnClipboard(row.pasted));
+    const DWORD start = GetTickCount();
+    Control('V');
+    const DWORD pasteMs = GetTickCount() - start;
+    const std::string text = box.Text();
+    EXPECT_EQ(text.size(), row.expected.size());
+    EXPECT_TRUE(text == row.expected);
+    // Still answering: a key after the paste goes in at once.
+    const DWORD keyStart = GetTickCount();
+    Type(VK_HOME);
+    TypeText("!");
+    const DWORD keyMs = GetTickCount() - keyStart;
+    std::printf("[ figures  ] %s: paste %lu ms, next keystroke %lu ms\n", row.name, pasteMs, keyMs);
+    EXPECT_LT(pasteMs, 10000u);
+    EXPECT_LT(keyMs, 10000u);
+    OpenHost();
+    boxes.clear();
+  }
+}
+
+// ---- pixels --------------------------------------------------------------------------------
+
+TEST_F(EditBoxTest, TheCaretBlinksOnTheBackBuffer) {
+  EditBoxOptions options;
+  options.text = "caret";
+  EditBox& box = MakeBox(options);
+  Focus(box, {1, 2});
+  Type(VK_RIGHT);
+  const RectF e = box.Bounds();
+  const int x = static_cast<int>(e.X + box.CaretRect().X);
+  const int y = static_cast<int>(e.Y + box.CaretRect().Y + box.CaretRect().Height / 2);
+  const DWORD shown = host->BackBuffer().PixelAt(x, y);
+  // Over the box's near-white background the caret is almost black.
+  EXPECT_LT(shown & 0xFF, 0x60u) << std::hex << shown;
+  // Within a couple of blinks the column is recomposed without it.
+  bool hidden = ui_test::PumpUntil([&] { return (host->BackBuffer().PixelAt(x, y) & 0xFF) > 0x90; });
+  EXPECT_TRUE(hidden);
+  // And it comes back.
+  EXPECT_TRUE(ui_test::PumpUntil([&] { return (host->BackBuffer().PixelAt(x, y) & 0xFF) < 0x60; }));
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// EditBuffer and the double-byte character walk: Windows-free, run natively
+// under the sanitizers and under Wine. Texts are code-page-936 bytes.
+#include "ui/controls/editbox/EditBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ui/controls/editbox/DbcsText.h"
+
+namespace {
+
+// A stand-in for the box's measuring: 6 pixels per byte, 14 high; wrapping
+// at `wrapWidth` adds a row of 14 per started width. Records what it saw.
+struct FakeMeasurer {
+  std::vector<std::string> seen;
+  std::optional<TextExtent> operator()(std::string_view text, std::optional<float> wrapWidth) {
+    seen.emplace_back(text);
+    const float width = 6.0f * static_cast<float>(text.size());
+    if (!wrapWidth || *wrapWidth <= 0 || width <= *wrapWidth) return TextExtent{width, 14};
+    const int rows = static_cast<int>((width + *wrapWidth - 1) / *wrapWidth);
+    return TextExtent{*wrapWidth, 14.0f * rows};
+  }
+};
+
+TextMeasurer Use(FakeMeasurer& fake) {
+  return [&fake](std::string_view text, std::optional<float> wrap) { return fake(text, wrap); };
+}
+
+struct NormalisationRow {
+  const char* name;
+  std::string input;
+  EditLines lines;
+  std::string text;
+  std::vector<int> starts;
+};
+
+TEST(EditBufferTest, LineBreaksAreNormalisedAndIndexed) {
+  const NormalisationRow rows[] = {
+      {"single-line keeps the part before CR LF", "a\r\nb", EditLines::Single, "a", {1}},
+      {"multi-line splits at CR LF", "a\r\nb", EditLines::Multi, "a\r\nb", {1, 4}},
+      {"a lone LF vanishes", "a\nb", EditLines::Multi, "ab", {1}},
+      {"three lone LFs vanish", "a\n\n\nb", EditLines::Multi, "ab", {1}},
+      {"an LF after CR LF vanishes", "a\r\n\nb", EditLines::Multi, "a\r\nb", {1, 4}},
+      {"an LF at the very start vanishes", "\nab", EditLines::Multi, "ab", {1}},
+      {"single-line drops lone LFs too", "a\nb\r\nc", EditLines::Single, "ab", {1}},
+      {"a bare CR stays and breaks nothing", "a\rb", EditLines::Multi, "a\rb", {1}},
+      {"ending in CR LF gives an empty last line", "ab\r\n", EditLines::Multi, "ab\r\n", {1, 5}},
+      {"empty text has one line", "", EditLines::Multi, "", {1}},
+      {"empty lines between", "\r\n\r\n", EditLines::Multi, "\r\n\r\n", {1, 3, 5}},
+      {"double-byte text", "中\r\n文", EditLines::Multi, "中\r\n文", {1, 5}},
+  };
+  for (const NormalisationRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBuffer buffer;
+    buffer.SetText(row.input, row.lines);
+    EXPECT_EQ(buffer.Text(), row.text);
+    EXPECT_EQ(buffer.ByteLength(), static_cast<int>(row.text.size()));
+    ASSERT_EQ(buffer.LineCount(), static_cast<int>(row.starts.size()));
+    for (int line = 1; line <= buffer.LineCount(); ++line) EXPECT_EQ(buffer.LineStart(line), row.starts[line - 1]);
+  }
+}
+
+TEST(EditBufferTest, EmptyLastLineAfterCrLfHasEmptyTextAndWidthTwo) {
+  EditBuffer buffer;
+  buffer.SetText("ab\r\n", EditLines::Multi);
+  FakeMeasurer fake;
+  buffer.Measure(Use(fake), 0, 100);
+  EXPECT_EQ(buffer.LineText(2), "");
+  EXPECT_EQ(buffer.LineRect(2).width, EditBuffer::kEmptyLineWidth);
+  EXPECT_EQ(buffer.LineRect(2).height, 14);
+  EXPECT_EQ(buffer.LineRect(2).y, 14);
+  EXPECT_EQ(buffer.TotalHeight(), 28);
+  EXPECT_EQ(buffer.MaxLineWidth(), 12);
+  // The reference glyph was measured first, then only the non-empty line.
+  ASSERT_EQ(fake.seen.size(), 2u);
+  EXPECT_EQ(fake.seen[0], EditBuffer::kReferenceGlyph);
+  EXPECT_EQ(fake.seen[1], "ab");
+}
+
+TEST(EditBufferTest, LineTextOfEachLineAndOfInvalidLines) {
+  EditBuffer buffer;
+  buffer.SetText("ab\r\ncd", EditLines::Multi);
+  struct Row {
+    int line;
+    std::optional<int> count;
+    std::string text;
+  } rows[] = {
+      {1, std::nullopt, "ab"}, {2, std::nullopt, "cd"}, {1, 1, "a"},
+      {1, 99, "ab\r\ncd"},  // a count runs on from the start, clamped to the text
+      {0, std::nullopt, ""},   {3, std::nullopt, ""},  {-1, 2, ""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(buffer.LineText(row.line, row.count), row.text) << "line " << row.line;
+}
+
+TEST(EditBufferTest, DeleteRangeTakesEitherOrderAndInsertAtAppends) {
+  struct Row {
+    const char* name;
+    std::string text;
+    int a, b;
+    std::string inserted;  // empty: delete a..b instead
+    std::string result;
+  } rows[] = {
+      {"DeleteRange(3, 1)", "abcd", 3, 1, "", "cd"},
+      {"DeleteRange(1, 3)", "abcd", 1, 3, "", "cd"},
+      {"delete nothing", "abcd", 2, 2, "", "abcd"},
+      {"delete joins lines", "ab\r\ncd", 3, 5, "", "abcd"},
+      {"delete past the end is clamped", "abcd", 3, 99, "", "ab"},
+      {"InsertAt(byteLength + 1) appends", "abcd", 5, 0, "xy", "abcdxy"},
+      {"InsertAt(1) prepends", "abcd", 1, 0, "xy", "xyabcd"},
+      {"inserted lone LF vanishes", "abcd", 3, 0, "\n", "abcd"},
+      {"InsertAt past the end appends", "ab", 40, 0, "!", "ab!"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBuffer buffer;
+    buffer.SetText(row.text, EditLines::Multi);
+    if (row.inserted.empty()) buffer.DeleteRange(row.a, row.b, EditLines::Multi);
+    else buffer.InsertAt(row.a, row.inserted, EditLines::Multi);
+    EXPECT_EQ(buffer.Text(), row.result);
+  }
+  // Single-line insertion keeps only what lies before the first CR LF of
+  // the new whole text.
+  EditBuffer single;
+  single.SetText("xy", EditLines::Single);
+  single.InsertAt(2, "a\r\nb", EditLines::Single);
+  EXPECT_EQ(single.Text(), "xa");
+  EXPECT_EQ(single.TextBetween(3, 1), "xa");
+}
+
+TEST(EditBufferTest, PasswordDisplayShowsOneCharacterPerCharacter) {
+  struct Row {
+    std::string text;
+    std::string mask;
+    std::string shown;
+  } rows[] = {
+      {"中文a", "*", "***"},         // two double-byte characters and a letter
+      {"中文a", "●", "●●●"},         // a double-byte mask
+      {"ab c", "*", "****"},
+      {"a\xD6", "*", "**"},          // a lead byte at the end is one character
+      {"\x80z", "*", "**"},          // 0x80 cannot lead a pair
+  };
+  for (const Row& row : rows) {
+    EditBuffer buffer;
+    buffer.SetText(row.text, EditLines::Single, kEditDisplayPassword, row.mask);
+    EXPECT_EQ(buffer.LineText(1, std::nullopt, LineDisplay::Shown), row.shown);
+    EXPECT_EQ(buffer.LineText(1), row.text);  // the bytes stay the text's
+  }
+  // Plain display keeps spaces and shows a TAB as a space.
+  EditBuffer plain;
+  plain.SetText("a b\tc", EditLines::Single);
+  EXPECT_EQ(plain.LineText(1, std::nullopt, LineDisplay::Shown), "a b c");
+  EXPECT_EQ(plain.LineText(1), "a b\tc");
+  // The mode and mask survive edits.
+  EditBuffer edited;
+  edited.SetText("ab", EditLines::Single, kEditDisplayPassword, "#");
+  edited.InsertAt(3, "中", EditLines::Single);
+  EXPECT_EQ(edited.LineText(1, std::nullopt, LineDisplay::Shown), "###");
+}
+
+TEST(EditBufferTest, OutOfRangeLinesGiveZeros) {
+  EditBuffer buffer;
+  buffer.SetText("ab\r\ncd", EditLines::Multi);
+  FakeMeasurer fake;
+  buffer.Measure(Use(fake), 0, 100);
+  for (int line : {0, 3, -7}) {
+    SCOPED_TRACE(line);
+    EXPECT_FALSE(buffer.IsValidLine(line));
+    EXPECT_EQ(buffer.LineStart(line), 0);
+    const LineBox box = buffer.LineRect(line);
+    EXPECT_EQ(box.x + box.y + box.width + box.height, 0);
+  }
+  EXPECT_EQ(buffer.LineRect(2).y, 14);
+}
+
+TEST(EditBufferTest, MeasuringFollowsTheScrollBarSetting) {
+  // 30 bytes: 180 pixels, wrapping at 100 gives two rows.
+  const std::string longLine(30, 'x');
+  struct Row {
+    int scrollBars;
+    float height;
+  } rows[] = {{0, 14}, {1, 14}, {3, 14}, {2, 28}};
+  for (const Row& row : rows) {
+    EditBuffer buffer;
+    buffer.SetText(longLine + "\r\nab", EditLines::Multi);
+    FakeMeasurer fake;
+    buffer.Measure(Use(fake), row.scrollBars, 100);
+    EXPECT_EQ(buffer.LineRect(1).height, row.height) << "scroll bars " << row.scrollBars;
+    EXPECT_EQ(buffer.LineRect(2).y, row.height);
+    EXPECT_EQ(buffer.TotalHeight(), static_cast<int>(row.height) + 14);
+  }
+  // An empty text measures nothing but the reference glyph.
+  EditBuffer empty;
+  FakeMeasurer fake;
+  empty.Measure(Use(fake), 3, 100);
+  EXPECT_EQ(empty.TotalHeight(), 0);
+  EXPECT_EQ(empty.MaxLineWidth(), 0);
+  EXPECT_EQ(empty.LineHeight(), 14);
+  EXPECT_EQ(empty.CharWidth(), 12);
+}
+
+TEST(DbcsTextTest, CharactersNeverSplitAPairOrRunPastTheText) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::vector<int> sizes;  // bytes of each character in order
+  } rows[] = {
+      {"ascii", "ab", {1, 1}},
+      {"中a文", "中a文", {2, 1, 2}},
+      {"a lead byte at the end stands alone", "a\xD6", {1, 1}},
+      {"a lead byte before CR stands alone", "\xD6\r\n", {1, 1, 1}},
+      {"a lone 0x80 stands alone", "\x80" "a", {1, 1}},
+      {"0xFF never leads", "\xFF\xA1\xA1", {1, 2}},
+      {"a trail-range byte after a letter stands alone", "a\xA1", {1, 1}},
+      {"lead with an ASCII trail is one pair", "\x81\x40", {2}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<int> sizes;
+    for (std::size_t offset = 0; offset < row.text.size();) {
+      const int size = dbcs::CharacterBytes(row.text, offset);
+      ASSERT_GT(size, 0);
+      sizes.push_back(size);
+      offset += static_cast<std::size_t>(size);
+    }
+    EXPECT_EQ(sizes, row.sizes);
+    EXPECT_EQ(dbcs::CharacterCount(row.text), static_cast<int>(row.sizes.size()));
+    // Column offsets land on the starts, and past the end on the length.
+    std::size_t expected = 0;
+    for (std::size_t column = 0; column < row.sizes.size(); ++column) {
+      EXPECT_EQ(dbcs::OffsetOfColumn(row.text, static_cast<int>(column)), expected);
+      expected += static_cast<std::size_t>(row.sizes[column]);
+    }
+    EXPECT_EQ(dbcs::OffsetOfColumn(row.text, 99), row.text.size());
+  }
+  EXPECT_EQ(dbcs::CharacterBytes("a", 5), 0);
+}
+
+}  // namespace

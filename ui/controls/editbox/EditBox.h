@@ -1,0 +1,254 @@
+#pragma once
+// EditBox: the toolkit's text input element. Single- or multi-line, with a
+// selection, a blinking caret, keyboard editing, mouse selection (drag,
+// double press for a word, third press for the line), the clipboard by keys
+// and by the shared context menu, input-method composition, optional scroll
+// bars, a password display, integer and decimal modes and a length limit.
+// The text lives in an EditBuffer, rebuilt and re-measured after every change.
+//
+// EditBox.cpp        creation, Text, keys, typing, clipboard, input method,
+//                    the message handler
+// EditBoxPaint.cpp   layout, painting, caret geometry and blinking, scroll
+//                    bars, pointer and wheel
+//
+// Positions the user sees are (line, column): lines 1-based, columns 0-based
+// characters, a double-byte character counting as one (DbcsText.h). The caret
+// never stands inside a double-byte character, also in broken text (a lead
+// byte at the end, a lone trail byte): such bytes are characters of their own.
+//
+// The pointer and the keys, as the box walks them:
+//
+//   input                             effect
+//   press in the text                 caret at the point, selection cleared
+//   move while pressed                caret follows, selection from the press
+//   double press                      the word (ASCII letters and digits) or one character
+//   third press within 500 ms         the whole line
+//   Shift + movement key              extends the selection (not in password mode)
+//   Ctrl+A / C / V / X, menu command  select all / copy / paste / cut
+//   right release                     the shared context menu (not in password mode)
+//
+// Threads: Text (both forms) may be called from any thread; the read and the
+// change both run on the host window's thread (the caller waits), so a reader
+// only ever sees a text the box really held. Everything else runs on the host
+// window's thread.
+
+#include <windows.h>
+#include <imm.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ui/controls/editbox/EditBuffer.h"
+#include "ui/controls/scrollbar/ScrollBar.h"
+#include "ui/core/Element.h"
+#include "ui/core/GdiPlus.h"
+
+// What the box accepts and how it shows its text.
+enum class EditMode : int {
+  Normal = 0,
+  ReadOnly = 1,  // copy and select all only
+  Password = 2,  // shows the password character; no copy, menu, word selection or Shift extension
+  Integer = 3,   // typing takes 0-9 and "-"
+  Decimal = 4,   // typing takes "-", ".", "/", 0-9, and "." only once
+};
+
+// Scroll-bar bits of a multi-line box.
+enum EditScrollBars : int {
+  kEditNoScrollBars = 0,
+  kEditHorizontalBar = kEditScrollHorizontal,
+  kEditVerticalBar = kEditScrollVertical,
+  kEditBothBars = kEditScrollHorizontal | kEditScrollVertical,
+};
+
+// Where the caret goes when the program sets the text.
+enum class CaretPlacement { Start, End };
+
+struct EditBoxOptions {
+  std::string text;                   // code-page-936 text
+  ARGB textColor = 0xE6000000;        // black at alpha 230
+  ARGB backgroundColor = 0xA0FFFFFF;  // white at alpha 160
+  // Any of the three given: the box makes its own font (missing family:
+  // DefaultFont's; size 12 pixels; style regular). None: DefaultFont().
+  std::optional<std::string> fontFace;
+  std::optional<int> fontSize;
+  std::optional<int> fontStyle;
+  bool multiLine = false;
+  EditMode mode = EditMode::Normal;
+  std::string passwordChar = "*";
+  std::optional<int> scrollBars;  // multi-line only (EditScrollBars); default both
+  // A Canvas::DrawFrame style, or the ARGB of a one-pixel frame.
+  std::uint32_t borderColor = 0x50000000;  // black at alpha 80
+  // Most bytes the user may bring the text to by typing, pasting or
+  // composing (cut at a character boundary); 0: no limit. The default is the
+  // system edit control's, which keeps a keystroke in a very long paste
+  // quick. Text set by the program is not limited.
+  int maxLength = 32767;
+  bool visible = true;
+};
+
+// Called after every change of the text as handler(owner, box); owner is the
+// box's parent element, or null for a top-level box.
+using EditChangeHandler = std::function<void(Element* owner, class EditBox* box)>;
+
+class EditBox : public Element {
+ public:
+  static constexpr UINT kBlinkInterval = 500;      // ms per caret blink
+  static constexpr DWORD kTripleClickWindow = 500;  // ms after a double press
+  static constexpr int kBarThickness = ScrollBar::kThickness;
+
+  EditBox() = default;
+  ~EditBox() override;
+
+  using Element::Create;
+  // Creates the box as a top-level element of the host of `hostWindow`, or
+  // as the last child of `parent`; `rect` in host client coordinates.
+  // Returns this, or null when the element base refuses.
+  EditBox* Create(HWND hostWindow, const RectF& rect, const EditBoxOptions& options = {});
+  EditBox* Create(Element* parent, const RectF& rect, const EditBoxOptions& options = {});
+
+  int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The whole text (lines joined by CR LF). Any thread.
+  std::string Text();
+  // Replaces the text (normalised and limited as typing would be), caret at
+  // the start or the end; tells the change handler. Any thread.
+  void Text(std::string_view text, CaretPlacement caret = CaretPlacement::Start);
+
+  // ---- properties (host thread) ----------------------------------------------
+  void TextColor(ARGB argb);
+  ARGB BackgroundColor() const { return m_backgroundColor; }
+  void BackgroundColor(ARGB argb);
+  EditMode Mode() const { return m_mode; }
+  // The box's own checks follow at once; the password display from the next
+  // time the text is set.
+  void Mode(EditMode mode) { m_mode = mode; }
+  int MaxLength() const { return m_maxLength; }
+  void MaxLength(int bytes) { m_maxLength = bytes < 0 ? 0 : bytes; }
+  bool MultiLine() const { return m_multiLine; }
+  int ScrollBars() const { return m_scrollBars; }
+  void SetChangeHandler(EditChangeHandler handler) { m_changeHandler = std::move(handler); }
+
+  // ---- caret and selection (host thread) ----------------------------------------
+  struct Place {
+    int line = 1;
+    int column = 0;
+    bool operator==(const Place&) const = default;
+  };
+  Place Caret() const { return m_caret; }
+  Place Anchor() const { return m_anchor; }
+  // Selects from `anchor` to `caret` (clamped to the text) and repaints.
+  void Select(Place anchor, Place caret);
+  // The selected bytes (anchor to caret, in text order).
+  std::string SelectedText() const;
+  // The caret's rectangle in surface coordinates (one pixel wide).
+  RectF CaretRect() const { return m_caretRect; }
+  int VerticalOffset() const { return m_verticalOffset; }
+  int HorizontalOffset() const { return m_horizontalOffset; }
+  RectF TextRect() const { return m_textRect; }
+  ScrollBar* VerticalBar() const { return m_verticalBar.get(); }
+  ScrollBar* HorizontalBar() const { return m_horizontalBar.get(); }
+  const EditBuffer& Buffer() const { return m_buffer; }
+
+  // ---- editing (host thread), as the keys and the menu use them --------------
+  // Keyboard commands: WM_KEYDOWN keys, or with KeySource::Menu the context
+  // menu's commands ('X', 'C', 'V', 'A'). kNotHandled when not a command.
+  enum class KeySource { Keyboard, Menu };
+  int HandleKey(WPARAM key, KeySource source);
+  // Replaces the selection with `text` (typing, paste, input method).
+  void InsertText(std::string_view text);
+  // Deletes the selection; true when the call was handled (always in
+  // read-only mode, where it changes nothing).
+  enum class Silent { No, Yes };
+  bool DeleteSelection(Silent silent);
+
+ private:
+  // ---- EditBox.cpp ----
+  EditBox* Prepare(const EditBoxOptions& options);
+  void OnCreate();
+  void OnDestroy();
+  void SetTextNow(std::string_view text, CaretPlacement caret);
+  void OnChar(WPARAM character);
+  int OnImeComposition(LPARAM flags);
+  void OnSetFocus();
+  void OnKillFocus();
+  void OnContextMenu();
+  int OnControlKey(WPARAM key);
+  void MoveCaret(WPARAM key, bool extend);
+  void CopySelection();
+  void Paste();
+  void SelectAll();
+  std::string LimitInsertion(std::string_view text) const;
+  void NotifyChange();
+  int ColumnToPosition(int line, int column) const;
+  int LineLength(int line) const;  // in characters
+  bool IsReadOnly() const { return m_mode == EditMode::ReadOnly; }
+  bool IsPassword() const { return m_mode == EditMode::Password; }
+  bool HasSelection() const { return !(m_anchor == m_caret); }
+  EditLines Lines() const { return m_multiLine ? EditLines::Multi : EditLines::Single; }
+
+  // ---- EditBoxPaint.cpp ----
+  void Paint(bool relayout);
+  void Layout(GpGraphics* graphics);
+  void MeasureBuffer();
+  void DrawLines(const ElementPaint& paint);
+  void DrawLine(int line, const LineBox& box, const ElementPaint& paint);
+  int LineAtY(float y, int hint) const;
+  // The caret column nearest to (x, y) (host client coordinates) on `line`
+  // (set); `hit`, when given, gets the column of the character under the point.
+  int PointToCaret(int x, int y, int& line, int* hit = nullptr);
+  RectF ComputeCaretRect(int line, int column, bool scroll, float extra);
+  void UpdateCaret(bool scroll, float extra = 0);
+  void UpdateScrollBars(bool relayout, bool ranges);
+  void ClampOffsets();
+  void CaretBlink(bool show, bool reset);
+  void RestartBlink();
+  void PlaceImeWindow(int x, int y);
+  void OnVerticalScroll(int position);
+  void OnHorizontalScroll(int position);
+  void OnLeftDown(WPARAM wParam, LPARAM lParam);
+  void OnPointerMove(WPARAM wParam, LPARAM lParam);
+  void OnWheel(WPARAM wParam);
+  void SelectWordAt(int line, int column);
+  std::wstring ShownLine(int line) const;
+  bool MeasureRange(const std::wstring& text, int first, int length, const RectF& layout, RectF& bounds,
+                    GdipRegionPtr* region = nullptr) const;
+  // One character's box; an unwrapped line is measured only up to it.
+  bool MeasureCharacter(const std::wstring& text, int index, const RectF& layout, RectF& bounds) const;
+
+  EditBuffer m_buffer;
+  GdipStringFormatPtr m_stringFormat;
+  RectF m_innerRect;
+  RectF m_textRect;
+  GdipFontPtr m_ownFont;  // null: DefaultFont()
+  GpFont* m_font = nullptr;
+  GdipSolidFillPtr m_textBrush;
+  ARGB m_backgroundColor = 0xA0FFFFFF;
+  std::uint32_t m_borderColor = 0x50000000;
+  EditMode m_mode = EditMode::Normal;
+  std::string m_passwordChar = "*";
+  bool m_multiLine = false;
+  int m_scrollBars = 0;
+  int m_maxLength = 32767;
+  int m_firstVisibleLine = 1;
+  int m_lastVisibleLine = 1;
+  int m_verticalOffset = 0;
+  int m_horizontalOffset = 0;
+  Place m_anchor;
+  Place m_caret;
+  std::unique_ptr<ScrollBar> m_horizontalBar;
+  std::unique_ptr<ScrollBar> m_verticalBar;
+  RectF m_previousCaretRect;
+  RectF m_caretRect;
+  int m_blinkCount = 0;
+  HIMC m_savedInputContext = nullptr;
+  bool m_inputContextDetached = false;
+  bool m_systemCaret = false;
+  POINT m_pressPoint{};  // where the left button went down (host client coordinates)
+  bool m_doubleClickArmed = false;
+  DWORD m_doubleClickTime = 0;
+  EditChangeHandler m_changeHandler;
+};

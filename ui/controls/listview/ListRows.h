@@ -1,0 +1,161 @@
+#pragma once
+// The list view's rows and columns without any Windows dependency, so that
+// the rules of the model (1-based indices, out-of-range reads and writes,
+// selection order, indices shifted by inserts and deletes, the selection
+// rules of mouse presses) are tested natively under the sanitizers too.
+//
+// Not thread-safe by itself: ListView guards it with its own lock.
+//
+// Indices are 1-based, 0 means none. A read of a row or column that does not
+// exist gives 0, -1 for an image, or the empty text; a write to one does
+// nothing and reports false.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The texts of one row, kept in one block so that a row costs one allocation
+// for all its texts: [count][end of each cell][the cells' bytes back to back],
+// the numbers as 32-bit values. Cells may hold any bytes, NUL included.
+class CellTexts {
+ public:
+  CellTexts() = default;
+  explicit CellTexts(std::size_t count);
+
+  std::size_t Count() const;
+  // The cell's bytes; empty for an index past the end. 0-based.
+  std::string_view Get(std::size_t index) const;
+  void Set(std::size_t index, std::string_view text);
+  // Inserts an empty cell before `index` (at the end when index == Count()).
+  void Insert(std::size_t index);
+  void Erase(std::size_t index);
+  // Bytes held, for memory accounting.
+  std::size_t Capacity() const { return m_block.capacity(); }
+
+ private:
+  std::vector<std::string_view> Views() const;
+  void Rebuild(const std::vector<std::string_view>& cells);
+
+  std::string m_block;  // empty: no cells
+};
+
+struct ListColumn {
+  std::string title;
+  int alignment = 0;  // StringAlignment: 0 near, 1 centre, 2 far
+  int width = 50;     // pixels
+  int image = -1;     // index into the header image list, -1 none
+};
+
+inline constexpr int kStateNormal = 0;
+inline constexpr int kStateHot = 1;
+inline constexpr int kStateSelected = 4;
+
+struct ListRow {
+  CellTexts texts;
+  std::vector<int> images;  // empty: every cell -1
+  std::uint32_t textColor = 0;
+  int state = kStateNormal;
+  int data = 0;
+  int indent = 0;
+  int checkState = 0;
+  int checkBoxX = 0;  // where the check box was last drawn (host client coordinates)
+  int checkBoxY = 0;
+};
+
+struct NewRowValues {
+  int image = -1;
+  int data = 0;
+  int indent = 0;
+  std::uint32_t textColor = 0;
+};
+
+enum class PressButton { Left, Right };
+enum class PressModifier { None, Control, Shift };
+
+// What a press changed: rows to repaint one by one, or the whole view.
+struct PressOutcome {
+  std::vector<int> repaint;
+  bool repaintAll = false;
+};
+
+class ListRows {
+ public:
+  // ---- columns ---------------------------------------------------------------
+  int ColumnCount() const { return static_cast<int>(m_columns.size()); }
+  // index 0 appends and returns the new count; 1 <= index <= count + 1
+  // inserts before that column and returns index; any other index inserts
+  // nothing and returns 0. Every row gets an empty cell with image index 0.
+  // The first column of an empty list is always near-aligned.
+  int InsertColumn(int index, ListColumn column);
+  bool DeleteColumn(int index);
+  const ListColumn* Column(int index) const;
+  ListColumn* Column(int index);
+  int ColumnWidthSum() const;
+
+  // ---- rows ------------------------------------------------------------------
+  int RowCount() const { return static_cast<int>(m_rows.size()); }
+  // index 0 appends and returns the new count; 1 <= index <= count + 1
+  // inserts and returns index; any other index, or a list without columns,
+  // inserts nothing and returns 0. Selected, focused and hot row numbers at
+  // or after the new row move down by one.
+  int InsertRow(int index, std::string_view text, const NewRowValues& values);
+  // Removes the row; it leaves the selection, and the selection, focused and
+  // hot row numbers after it move up by one (a deleted focused or hot row
+  // becomes none).
+  bool DeleteRow(int row);
+  void Clear();
+  bool IsRow(int row) const { return row >= 1 && row <= RowCount(); }
+  bool IsCell(int row, int column) const { return IsRow(row) && column >= 1 && column <= ColumnCount(); }
+  const ListRow* Row(int row) const;
+  ListRow* Row(int row);
+
+  bool SetCellText(int row, int column, std::string_view text);
+  std::string_view CellText(int row, int column) const;
+  bool SetCellImage(int row, int column, int image);
+  int CellImage(int row, int column) const;
+  int RowState(int row) const;
+  bool SetRowState(int row, int state);
+
+  // Rows from `startRow` to the last; the first whose cell equals `text`, or
+  // contains it when `contains`. `allColumns` tries every cell of a row.
+  int FindText(std::string_view text, int startRow, bool contains, int column, bool allColumns) const;
+  int FindRowData(int data, int startRow) const;
+
+  // ---- focus, hot row and selection ---------------------------------------------
+  int FocusedRow() const { return m_focusedRow; }
+  void SetFocusedRowOnly(int row) { m_focusedRow = row; }
+  // Clears the selection (states to normal, not repainted), moves the focus
+  // to `row` (0 when it does not exist) and selects it. `repaint` receives the
+  // old focused row and the new one.
+  int FocusRow(int row, std::vector<int>& repaint);
+  int HotRow() const { return m_hotRow; }
+  void SetHotRow(int row) { m_hotRow = row; }
+  const std::vector<int>& SelectedRows() const { return m_selected; }
+  // Appends the row to the selection with the selected state; false for a
+  // missing row; true without change for a row already selected.
+  bool SelectRow(int row, bool& changed);
+  // Removes the row from the selection with the normal state; false for a
+  // missing row.
+  bool DeselectRow(int row, bool& changed);
+  // 1-based position of the row in the selection, 0 when it is not there.
+  int SelectionPosition(int row) const;
+  // Every selected row back to normal; the selection is emptied. Returns the
+  // rows that were selected.
+  std::vector<int> ClearSelection();
+
+  // What a mouse press on row `row` does to focus and selection.
+  // `isHotRow`: the row is the one under the pointer since the last move.
+  PressOutcome Press(int row, PressButton button, PressModifier modifier, bool singleSelection, bool isHotRow);
+
+  // Bytes the rows hold (row records and texts), for the memory benchmark.
+  std::size_t ApproximateBytes() const;
+
+ private:
+  std::vector<ListColumn> m_columns;
+  std::vector<ListRow> m_rows;
+  std::vector<int> m_selected;
+  int m_focusedRow = 0;
+  int m_hotRow = 0;
+};

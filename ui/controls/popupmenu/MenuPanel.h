@@ -1,0 +1,67 @@
+#pragma once
+// MenuPanel: one item of an open popup-menu window (element kind 20). It
+// draws its item (caption with access key, image or check mark, submenu
+// arrow, highlight) and runs the item's part of the menu's tracking: the
+// hover timer that opens and closes submenus, and the choice on a click.
+//
+// Pointer and timer rows (P a panel, S an open submenu of P's window, A the
+// panel whose submenu S is):
+//
+//   event                           P does
+//   pointer enters P                clears the host focus (repainting it plain),
+//                                   highlights, starts the 500 ms hover timer
+//   pointer leaves P                repaints plain (a submenu item holding the
+//                                   focus stays highlighted)
+//   hover timer, no S               opens P's submenu when P is a submenu item
+//                                   still under the pointer
+//   hover timer, pointer over S     gives A the focus back (highlighted)
+//   hover timer, pointer on A       nothing
+//   hover timer, pointer elsewhere  closes S, and 300 ms later tries again
+//   click on a submenu item         closes another S and opens its own at once
+//   click on a command item         hides the window, delivers the command,
+//                                   closes the chain
+//
+// UI thread only.
+
+#include <windows.h>
+
+#include "ui/controls/popupmenu/PopupMenu.h"
+#include "ui/core/Element.h"
+
+class MenuPanel : public Element {
+ public:
+  MenuPanel() = default;
+  ~MenuPanel() override;
+
+  using Element::Create;
+  // Copies the item and creates the panel as a top-level element of the
+  // menu window's host at (x, y, width, height) in client coordinates.
+  MenuPanel* Create(HWND menuWindow, int x, int y, int width, int height, const MenuItem& item, bool visible = true);
+
+  int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  const MenuItem& Item() const { return m_item; }
+  void Item(const MenuItem& item) { m_item = item; }
+  // 0 plain, 1 highlighted: the look last painted.
+  int PaintedState() const { return m_state; }
+
+  // Closes or opens submenus after the pointer rested or a click (see the
+  // table above). `clicked` treats the panel as the hover element.
+  void UpdateSubmenu(bool openNow, bool clicked = false);
+
+ private:
+  void Paint(int state);
+  void PaintItem(GpGraphics* graphics, int width, int height, int state);
+  void OnMouseEnter();
+  void OnClick();
+  void DeliverCommand();
+  void StartTimer(UINT milliseconds);
+  UINT_PTR TimerId() const { return reinterpret_cast<UINT_PTR>(this); }
+
+  MenuItem m_item;
+  int m_state = 0;
+  GdipStringFormatPtr m_format;
+};
+
+// Schedules a panel's timer through the test hook when one is set.
+void ScheduleMenuTimer(HWND window, UINT_PTR id, UINT milliseconds);
