@@ -202,6 +202,19 @@ inline GuiResourceCounts CurrentGuiResources() {
   return {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)};
 }
 
+// The process's live GDI objects (bitmaps, DCs, brushes, fonts, regions...).
+// GetGuiResources where it works; Wine answers it with 0, and there every
+// handle value whose high word is 0 names the table entry of its low word,
+// whatever its generation, so GetObjectType over the 65536 low words finds
+// every live object.
+inline DWORD LiveGdiObjectCount() {
+  if (const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return counted;
+  DWORD live = 0;
+  for (UINT_PTR low = 1; low <= 0xFFFF; ++low)
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(low)) != 0) ++live;
+  return live;
+}
+
 // The windows of this thread (visible or not), as a USER-object count that
 // does not depend on GetGuiResources.
 inline BOOL CALLBACK CountWindow(HWND, LPARAM counter) {
