@@ -80,6 +80,68 @@ inline ARGB BitmapPixel(GpBitmap* bitmap, int x, int y) {
 }
 inline ARGB SurfacePixel(const Element& element, int x, int y) { return BitmapPixel(element.SurfaceBitmap(), x, y); }
 
+// Perceived brightness 0..255 of a pixel's colour (alpha ignored).
+inline int Luminance(ARGB pixel) {
+  return (299 * static_cast<int>((pixel >> 16) & 0xFF) + 587 * static_cast<int>((pixel >> 8) & 0xFF) +
+          114 * static_cast<int>(pixel & 0xFF)) / 1000;
+}
+
+// The bounding box (inclusive) of the "ink" in an area of a bitmap: pixels at
+// least `minAlpha` opaque and at most `maxLuminance` bright, such as dark text
+// on a light face. Empty (left > right) when there is none.
+struct InkBox {
+  int left = 1, top = 1, right = 0, bottom = 0;
+  bool Empty() const { return left > right; }
+};
+inline InkBox DarkInk(GpBitmap* bitmap, const RECT& area, int maxLuminance = 90, int minAlpha = 120) {
+  InkBox box{area.right, area.bottom, area.left - 1, area.top - 1};
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      const ARGB pixel = BitmapPixel(bitmap, x, y);
+      if (static_cast<int>(pixel >> 24) < minAlpha || Luminance(pixel) > maxLuminance) continue;
+      box.left = std::min(box.left, x);
+      box.top = std::min(box.top, y);
+      box.right = std::max(box.right, x);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  if (box.right < box.left) box = InkBox{};
+  return box;
+}
+
+// ---- platform objects -------------------------------------------------------------
+
+// Live GDI objects of the process: GetGuiResources, or, where that is a stub
+// answering 0 (Wine), the handles GetObjectType recognises. Wine resolves a
+// GDI handle given by its table index alone (high word 0).
+inline DWORD GdiObjectCount() {
+  const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (reported != 0) return reported;
+  DWORD count = 0;
+  for (UINT_PTR index = 1; index < 0x10000; ++index)
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0) ++count;
+  return count;
+}
+
+// USER objects of the process: GetGuiResources, or, where that answers 0,
+// the calling thread's windows (top-level ones and their children).
+inline BOOL CALLBACK CountWindow(HWND, LPARAM counter) {
+  ++*reinterpret_cast<DWORD*>(counter);
+  return TRUE;
+}
+inline BOOL CALLBACK CountWindowAndChildren(HWND window, LPARAM counter) {
+  CountWindow(window, counter);
+  EnumChildWindows(window, CountWindow, counter);
+  return TRUE;
+}
+inline DWORD UserObjectCount() {
+  const DWORD reported = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+  if (reported != 0) return reported;
+  DWORD count = 0;
+  EnumThreadWindows(GetCurrentThreadId(), CountWindowAndChildren, reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
 // ---- a recording element --------------------------------------------------------
 
 // Logs every message it receives and leaves it to the default handling,

@@ -2,10 +2,13 @@
 // bar (icon, title, system buttons), labels with each text effect and
 // contrast mode, and pictures, for looking at the toolkit's elements.
 //
-//   showcase [--layered] [screenshot.png]
+//   showcase [--layered] [--buttons | --skinned-focus] [screenshot.png]
 //
 // --layered makes a layered window with a drop shadow instead of an ordinary
-// one. With a file name the program waits a moment after showing the window,
+// one. --buttons shows the buttons page (buttons, a radio group, skinned
+// buttons) instead of labels and pictures, with a plain button focused;
+// --skinned-focus shows the same page with the focus (and its travelling
+// light) on a skinned button. With a file name the program waits a moment after showing the window,
 // saves the screen area around the window to that PNG file and the window's
 // back buffer next to it (name-backbuffer.png), and exits; without one it
 // runs until the window is closed.
@@ -16,9 +19,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "tools/showcase/ButtonsPage.h"
 #include "ui/controls/label/Label.h"
 #include "ui/controls/picture/PictureElement.h"
 #include "ui/core/EmbeddedImages.h"
@@ -98,6 +103,7 @@ std::wstring BackBufferPath(const std::wstring& path) {
 struct Scene {
   std::vector<std::unique_ptr<Label>> labels;
   std::vector<std::unique_ptr<PictureElement>> pictures;
+  std::unique_ptr<ButtonsPage> buttonsPage;
 
   Label& AddLabel(HWND window, const RectF& rect, const std::string& text, const LabelOptions& options) {
     labels.push_back(std::make_unique<Label>());
@@ -189,11 +195,16 @@ int main() {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   bool layered = false;
+  std::optional<ButtonsPageFocus> buttonsPage;
   std::wstring screenshot;
   for (int i = 1; argv && i < argc; ++i) {
     const std::wstring argument = argv[i];
     if (argument == L"--layered") {
       layered = true;
+    } else if (argument == L"--buttons") {
+      buttonsPage = ButtonsPageFocus::PlainButton;
+    } else if (argument == L"--skinned-focus") {
+      buttonsPage = ButtonsPageFocus::SkinnedButton;
     } else {
       screenshot = argument;
     }
@@ -226,7 +237,12 @@ int main() {
     return 1;
   }
   auto scene = std::make_unique<Scene>();
-  Populate(window, *scene);
+  if (buttonsPage) {
+    scene->buttonsPage = std::make_unique<ButtonsPage>();
+    scene->buttonsPage->Populate(*host, *buttonsPage);
+  } else {
+    Populate(window, *scene);
+  }
   // For the screenshot a plain grey window lies behind ours, so that the
   // layered window's shadow shows against something lighter than the empty
   // (black) screen of a virtual display.

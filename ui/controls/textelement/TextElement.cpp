@@ -2,6 +2,7 @@
 // (built-in face, layout, caption, focus frame) and the message handler.
 #include "ui/controls/textelement/TextElement.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/controls/stringformat/StringFormatSpec.h"
@@ -301,6 +302,14 @@ void TextElement::Paint(std::optional<int> state, Commit commit) {
   if (!m_text.empty() && Font()) {
     Canvas::MeasureTextRange(graphics, m_text.c_str(), Font(), m_format.get(), 0, static_cast<int>(m_text.size()),
                              inner, measured);
+    // Wine's GDI+ leaves the last character out of a range that ends the
+    // string, and drawing then clips that character away; the string's own
+    // bounds are never narrower than what is drawn.
+    RectF whole;
+    if (MeasureText(graphics, m_text.c_str(), Font(), inner, m_format.get(), whole)) {
+      measured.Width = std::max(measured.Width, whole.Width);
+      measured.Height = std::max(measured.Height, whole.Height);
+    }
   }
   RectF textRect, imageRect;
   Canvas::LayoutImageAndText(image.get(), m_imageLayout, inner, Gdiplus::SizeF(measured.Width, measured.Height),
