@@ -255,40 +255,6 @@ inline void PostKeyTo(HWND window, WPARAM virtualKey) {
   PostMessageW(window, WM_KEYUP, virtualKey, 0xC0000001);
 }
 
-// Counts of the process's GDI and USER objects (GetGuiResources).
-struct GuiResourceCounts {
-  DWORD gdi = 0;
-  DWORD user = 0;
-};
-inline GuiResourceCounts CurrentGuiResources() {
-  return {GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)};
-}
-
-// The process's live GDI objects (bitmaps, DCs, brushes, fonts, regions...).
-// GetGuiResources where it works; Wine answers it with 0, and there every
-// handle value whose high word is 0 names the table entry of its low word,
-// whatever its generation, so GetObjectType over the 65536 low words finds
-// every live object.
-inline DWORD LiveGdiObjectCount() {
-  if (const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)) return counted;
-  DWORD live = 0;
-  for (UINT_PTR low = 1; low <= 0xFFFF; ++low)
-    if (GetObjectType(reinterpret_cast<HGDIOBJ>(low)) != 0) ++live;
-  return live;
-}
-
-// The windows of this thread (visible or not), as a USER-object count that
-// does not depend on GetGuiResources.
-inline BOOL CALLBACK CountWindow(HWND, LPARAM counter) {
-  ++*reinterpret_cast<int*>(counter);
-  return TRUE;
-}
-inline int ThreadWindowCount() {
-  int count = 0;
-  EnumThreadWindows(GetCurrentThreadId(), &CountWindow, reinterpret_cast<LPARAM>(&count));
-  return count;
-}
-
 // ---- the host-window fixture ------------------------------------------------------
 
 struct HostOptions {

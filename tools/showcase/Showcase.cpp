@@ -2,13 +2,17 @@
 // bar (icon, title, system buttons), labels with each text effect and
 // contrast mode, and pictures, for looking at the toolkit's elements.
 //
-//   showcase [--layered] [--buttons | --skinned-focus] [screenshot.png]
+//   showcase [--layered] [--buttons | --skinned-focus | --popups [--open-box K | --open-menu]]
+//            [screenshot.png]
 //
 // --layered makes a layered window with a drop shadow instead of an ordinary
 // one. --buttons shows the buttons page (buttons, a radio group, skinned
 // buttons) instead of labels and pictures, with a plain button focused;
 // --skinned-focus shows the same page with the focus (and its travelling
-// light) on a skinned button. With a file name the program waits a moment after showing the window,
+// light) on a skinned button. --popups shows the message boxes and menu page;
+// with --open-box K (0..5) it opens the message box of that kind, with
+// --open-menu the menu with its submenu, before the screenshot, which then
+// takes in the popups as well. With a file name the program waits a moment after showing the window,
 // saves the screen area around the window to that PNG file and the window's
 // back buffer next to it (name-backbuffer.png), and exits; without one it
 // runs until the window is closed.
@@ -24,6 +28,7 @@
 #include <vector>
 
 #include "tools/showcase/ButtonsPage.h"
+#include "tools/showcase/PopupsPage.h"
 #include "ui/controls/label/Label.h"
 #include "ui/controls/picture/PictureElement.h"
 #include "ui/core/EmbeddedImages.h"
@@ -35,6 +40,8 @@ namespace {
 constexpr int kWidth = 438;
 constexpr int kHeight = 328;
 constexpr UINT_PTR kScreenshotTimer = 1;
+constexpr UINT_PTR kOpenPopupTimer = 2;
+constexpr UINT kOpenPopupDelay = 300;     // ms after showing: open the box or menu to be shot
 constexpr UINT kScreenshotDelay = 1500;  // ms after showing: the window has settled
 constexpr int kScreenMargin = 24;        // around the window, for the shadow
 
@@ -58,10 +65,15 @@ bool SavePng(GpBitmap* bitmap, const std::wstring& path) {
   return bitmap && PngEncoder(png) && gdip::GdipSaveImageToFile(bitmap, path.c_str(), &png, nullptr) == Gdiplus::Ok;
 }
 
-// The screen around the window, as the user sees it.
-bool SaveScreenArea(HWND window, const std::wstring& path) {
+// The screen around the windows, as the user sees it.
+bool SaveScreenArea(const std::vector<HWND>& windows, const std::wstring& path) {
   RECT rect{};
-  GetWindowRect(window, &rect);
+  GetWindowRect(windows.front(), &rect);
+  for (HWND other : windows) {
+    RECT more{};
+    if (!IsWindow(other) || !GetWindowRect(other, &more)) continue;
+    UnionRect(&rect, &rect, &more);
+  }
   const int left = std::max(0L, rect.left - kScreenMargin), top = std::max(0L, rect.top - kScreenMargin);
   const int width = rect.right + kScreenMargin - left, height = rect.bottom + kScreenMargin - top;
   HDC screen = GetDC(nullptr);
@@ -99,11 +111,20 @@ std::wstring BackBufferPath(const std::wstring& path) {
   return (dot == std::wstring::npos ? path : path.substr(0, dot)) + L"-backbuffer.png";
 }
 
+// The menu window whose first item's submenu the screenshot shows.
+HWND g_menuToOpen = nullptr;
+
+void CALLBACK OpenSubmenuByKey(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  PostMessageW(g_menuToOpen, WM_KEYDOWN, 'N', 1);  // "新建(&N)"
+}
+
 // Everything inside the window; destroyed before the host.
 struct Scene {
   std::vector<std::unique_ptr<Label>> labels;
   std::vector<std::unique_ptr<PictureElement>> pictures;
   std::unique_ptr<ButtonsPage> buttonsPage;
+  std::unique_ptr<PopupsPage> popupsPage;
 
   Label& AddLabel(HWND window, const RectF& rect, const std::string& text, const LabelOptions& options) {
     labels.push_back(std::make_unique<Label>());
@@ -196,10 +217,20 @@ int main() {
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   bool layered = false;
   std::optional<ButtonsPageFocus> buttonsPage;
+  bool popupsPage = false;
+  std::optional<int> openBox;
+  bool openMenu = false;
   std::wstring screenshot;
   for (int i = 1; argv && i < argc; ++i) {
     const std::wstring argument = argv[i];
-    if (argument == L"--layered") {
+    if (argument == L"--popups") {
+      popupsPage = true;
+    } else if (argument == L"--open-box" && i + 1 < argc) {
+      popupsPage = true;
+      openBox = std::clamp(_wtoi(argv[++i]), 0, 5);
+    } else if (argument == L"--open-menu") {
+      popupsPage = openMenu = true;
+    } else if (argument == L"--layered") {
       layered = true;
     } else if (argument == L"--buttons") {
       buttonsPage = ButtonsPageFocus::PlainButton;
@@ -237,7 +268,10 @@ int main() {
     return 1;
   }
   auto scene = std::make_unique<Scene>();
-  if (buttonsPage) {
+  if (popupsPage) {
+    scene->popupsPage = std::make_unique<PopupsPage>();
+    scene->popupsPage->Populate(*host);
+  } else if (buttonsPage) {
     scene->buttonsPage = std::make_unique<ButtonsPage>();
     scene->buttonsPage->Populate(*host, *buttonsPage);
   } else {
@@ -261,17 +295,66 @@ int main() {
   host->Show(0);
 
   int result = 0;
+  const bool openPopup = openBox || openMenu;
+  // The popup windows open for the screenshot (a box, or a menu and its
+  // submenu, root first); they close after it.
+  std::vector<HWND> popups;
   if (!screenshot.empty()) SetTimer(window, kScreenshotTimer, kScreenshotDelay, nullptr);
+  if (!screenshot.empty() && openPopup) SetTimer(window, kOpenPopupTimer, kOpenPopupDelay, nullptr);
   host->SetMessageHook([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
     // The elements go while their window still exists.
     if (message == WM_CLOSE) scene.reset();
-    if (message != WM_TIMER || wParam != kScreenshotTimer) return kNotHandled;
-    KillTimer(hwnd, kScreenshotTimer);
+    if (message != WM_TIMER || (wParam != kScreenshotTimer && wParam != kOpenPopupTimer)) return kNotHandled;
+    KillTimer(hwnd, wParam);
+    if (wParam == kOpenPopupTimer) {
+      // Runs the popup's own loop; the screenshot timer fires inside it.
+      if (openBox) {
+        scene->popupsPage->OpenMessageBox(*openBox, [&](HWND box) { popups.push_back(box); });
+      } else {
+        RECT rect{};
+        GetWindowRect(hwnd, &rect);
+        scene->popupsPage->OpenMenu(rect.left + 20, rect.top + 222, [&](HWND menu, bool isRoot) {
+          popups.push_back(menu);
+          if (isRoot) {
+            // The submenu item's access key opens the submenu, once the menu
+            // is on screen (showing it pumps the messages already queued).
+            g_menuToOpen = menu;
+            SetTimer(nullptr, 0, kOpenPopupDelay, &OpenSubmenuByKey);
+          } else {
+            // The pointer rests on the submenu's second item.
+            POINT point{60, 8 + 22 + 11};
+            ClientToScreen(menu, &point);
+            SetCursorPos(point.x, point.y);
+            PostMessageW(menu, WM_MOUSEMOVE, 0, MAKELPARAM(60, 8 + 22 + 11));
+          }
+        });
+      }
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    }
+    std::vector<HWND> shot{hwnd};
+    shot.insert(shot.end(), popups.begin(), popups.end());
+    if (backdrop && !popups.empty()) {
+      // The popups may reach past the window: the grey backdrop grows under them.
+      RECT area{};
+      GetWindowRect(hwnd, &area);
+      for (HWND popup : popups) {
+        RECT more{};
+        if (IsWindow(popup) && GetWindowRect(popup, &more)) UnionRect(&area, &area, &more);
+      }
+      SetWindowPos(backdrop, nullptr, area.left - kScreenMargin, area.top - kScreenMargin,
+                   area.right - area.left + 2 * kScreenMargin, area.bottom - area.top + 2 * kScreenMargin,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      UpdateWindow(backdrop);
+    }
     const std::wstring backBufferPath = BackBufferPath(screenshot);
-    if (!SaveScreenArea(hwnd, screenshot) || !SaveBackBuffer(*host, backBufferPath)) result = 1;
+    if (!SaveScreenArea(shot, screenshot) || !SaveBackBuffer(*host, backBufferPath)) result = 1;
     std::fprintf(stderr, "%s %ls and %ls\n", result == 0 ? "saved" : "could not save all of", screenshot.c_str(),
                  backBufferPath.c_str());
-    PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    if (openPopup && !popups.empty())
+      PostMessageW(popups.front(), WM_CLOSE, 0, 0);  // the box, or the menu's root with its submenu
+    else
+      PostMessageW(hwnd, WM_CLOSE, 0, 0);
     return 0;
   });
   RunModalLoop(window);

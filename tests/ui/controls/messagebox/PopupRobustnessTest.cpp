@@ -151,19 +151,15 @@ TEST_F(PopupResourcesTest, AThousandBoxesAndMenusLeaveNoObjectsBehind) {
 
   OneBoxAndOneMenu(window, menu);  // first-use allocations (skins, caches) happen here
   ui_test::PumpMessages();
-  const DWORD gdiBefore = ui_test::LiveGdiObjectCount();
-  const DWORD userBefore = ui_test::CurrentGuiResources().user;
-  const int windowsBefore = ui_test::ThreadWindowCount();
+  const DWORD gdiBefore = ui_test::GdiObjectCount();
+  const DWORD userBefore = ui_test::UserObjectCount();
   for (int i = 0; i < 1000; ++i) OneBoxAndOneMenu(window, menu);
   ui_test::PumpMessages();
-  const DWORD gdiAfter = ui_test::LiveGdiObjectCount();
-  const DWORD userAfter = ui_test::CurrentGuiResources().user;
-  const int windowsAfter = ui_test::ThreadWindowCount();
-  std::printf("GDI objects %lu -> %lu, USER objects (GetGuiResources) %lu -> %lu, thread windows %d -> %d\n",
-              gdiBefore, gdiAfter, userBefore, userAfter, windowsBefore, windowsAfter);
+  const DWORD gdiAfter = ui_test::GdiObjectCount();
+  const DWORD userAfter = ui_test::UserObjectCount();
+  std::printf("GDI objects %lu -> %lu, USER objects %lu -> %lu\n", gdiBefore, gdiAfter, userBefore, userAfter);
   EXPECT_EQ(gdiAfter, gdiBefore);
   EXPECT_EQ(userAfter, userBefore);
-  EXPECT_EQ(windowsAfter, windowsBefore);
 }
 
 }  // namespace

@@ -395,6 +395,7 @@ TEST_F(PopupSubmenuTest, OpensAfterTheHoverTimerInsideTheParentsRightEdge) {
   HWND submenuBefore = reinterpret_cast<HWND>(1);
   RECT parent{}, sub{};
   HWND subProp = nullptr, subRoot = nullptr;
+  bool rootShownWithSubmenu = false;
   std::vector<ModalScript::Step> steps = {WaitShown(shown)};
   for (auto& step : HoverAndFire(1)) steps.push_back(step);
   // The timer asked for 500 ms; nothing opened before it fired.
@@ -408,10 +409,12 @@ TEST_F(PopupSubmenuTest, OpensAfterTheHoverTimerInsideTheParentsRightEdge) {
     sub = WindowRectOf(shown.Last());
     subProp = static_cast<HWND>(GetPropW(shown.Root(), kPropMenuSubmenu));
     subRoot = static_cast<HWND>(GetPropW(shown.Last(), kPropMenuRoot));
+    rootShownWithSubmenu = Shown(shown.Root());
     PostKeyTo(shown.Last(), '1');
   }));
   ASSERT_TRUE(PopupWith(menu, steps, 300, 200));
   EXPECT_EQ(submenuBefore, nullptr);
+  EXPECT_TRUE(rootShownWithSubmenu) << "the parent stays on screen beside its submenu";
   ASSERT_EQ(shown.windows.size(), 2u);
   EXPECT_EQ(sub.left, parent.right - 10);
   EXPECT_EQ(sub.top, parent.top + 8 - 7);
