@@ -225,6 +225,28 @@ TEST_F(PopupMenuTest, WidthRulesAndHiddenItems) {
   }
 }
 
+TEST_F(PopupMenuTest, DefaultBackgroundIsAPanelWithASoftShadow) {
+  // Drawn on a plain ARGB bitmap: the window's background outside the panel
+  // is transparent, the shadow rings fade outwards one pixel each.
+  const int w = 120, h = 60;
+  GdipBitmapPtr bitmap;
+  ASSERT_EQ(gdip::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, Out(bitmap)), Gdiplus::Ok);
+  GdipGraphicsPtr graphics;
+  ASSERT_EQ(gdip::GdipGetImageGraphicsContext(bitmap.get(), Out(graphics)), Gdiplus::Ok);
+  PopupMenu::DefaultBackground(nullptr, graphics.get(), w, h);
+  graphics.reset();
+  const auto alphaAt = [&](int x) { return static_cast<int>(ui_test::BitmapPixel(bitmap.get(), x, h / 2) >> 24); };
+  EXPECT_EQ(alphaAt(0), 0);
+  EXPECT_NEAR(alphaAt(3), 5, 3);
+  EXPECT_NEAR(alphaAt(4), 15, 4);
+  EXPECT_NEAR(alphaAt(5), 35, 6);
+  EXPECT_GT(alphaAt(6), 200) << "the outline over the panel";
+  EXPECT_TRUE(ui_test::Near(ui_test::BitmapPixel(bitmap.get(), w - 20, h / 2), 0xEAFFFFFF, 3)) << "the white panel";
+  // The icon column (8, 8, 24, h - 16) is tinted: no longer plain white.
+  const ARGB column = ui_test::BitmapPixel(bitmap.get(), 20, h / 2);
+  EXPECT_FALSE(ui_test::NearRgb(column, 0xFFFFFF, 10));
+}
+
 // ---- placement ----------------------------------------------------------------------
 
 TEST_F(PopupMenuTest, PlacementAtThePointerStaysInTheWorkArea) {
