@@ -41,7 +41,7 @@ int CaptionWidth(const std::vector<std::string>& captions) {
   HDC screen = GetDC(nullptr);
   int widest = 0;
   for (const std::string& caption : captions) {
-    const std::wstring wide = TextToUtf16(caption, kCodePageAnsi);
+    const std::wstring wide = GbkToUtf16(caption, Terminator::Drop);
     SIZE extent{};
     GetTextExtentPoint32W(screen, wide.c_str(), static_cast<int>(wide.size()), &extent);
     widest = std::max<int>(widest, extent.cx);
@@ -132,6 +132,46 @@ ModalScript::Step Do(std::function<void()> action) {
     action();
     return true;
   };
+}
+
+// ---- the item list ------------------------------------------------------------------
+
+TEST(PopupMenuItemsTest, IndexesCountFromOneAndInvalidOnesChangeNothing) {
+  PopupMenu menu;
+  menu.AddItem("一(&1)");
+  menu.AddItem("二(&2)");
+  menu.AddItem("三(&3)");
+  struct Case {
+    int index;
+    bool valid;
+    const char* text;
+  } cases[] = {{0, false, ""}, {1, true, "一(&1)"}, {3, true, "三(&3)"}, {4, false, ""}, {-1, false, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(menu.IsValidIndex(c.index), c.valid) << c.index;
+    EXPECT_EQ(menu.ItemText(c.index), c.text) << c.index;
+    EXPECT_EQ(menu.ItemState(c.index, kMenuItemChecked), c.valid ? kMenuItemChecked : 0) << c.index;
+    EXPECT_EQ(menu.ItemText(c.index, "新"), c.valid ? "新" : "") << c.index;
+  }
+  EXPECT_EQ(menu.ItemState(2), kMenuItemNormal) << "only the items named were changed";
+  EXPECT_EQ(menu.ItemWideText(1), L"\u65b0");  // "新" stored as UTF-16
+  EXPECT_FALSE(menu.RemoveItem(0));
+  EXPECT_FALSE(menu.RemoveItem(4));
+  EXPECT_EQ(menu.Count(), 3);
+  EXPECT_TRUE(menu.RemoveItem(1));
+  EXPECT_EQ(menu.ItemText(1), "二(&2)") << "later items move up";
+}
+
+TEST(PopupMenuItemsTest, SetColorGivesItsHighlightOnlyToItemsWithoutOne) {
+  PopupMenu menu;
+  menu.AddItem("默认");
+  MenuItemOptions own;
+  own.highlightColor = 0xFF00FF00;
+  menu.AddItem("自己的", own);
+  menu.SetColor(0xFFFF0000);
+  menu.AddItem("后加的");
+  EXPECT_EQ(menu.Item(1).highlightColor, 0xFFFF0000u);
+  EXPECT_EQ(menu.Item(2).highlightColor, 0xFF00FF00u);
+  EXPECT_EQ(menu.Item(3).highlightColor, 0u) << "items added later keep theirs";
 }
 
 // ---- geometry ---------------------------------------------------------------------
