@@ -157,6 +157,9 @@ void DrawImageCentered(GpGraphics* graphics, GpImage* image, const RectF& rect, 
   gdip::GdipDrawImageRectI(graphics, image, x, y, size.width, size.height);
 }
 
+// How far a scaled nine-grid part is moved towards the origin (see below).
+constexpr Gdiplus::REAL kScaledPartNudge = 0.001f;
+
 void DrawImageNineGrid(GpGraphics* graphics, GpImage* image, const RectF& dest, const RectF& centre,
                        std::optional<int> opacity) {
   const PixelSize size = ImagePixelSize(image);
@@ -192,9 +195,21 @@ void DrawImageNineGrid(GpGraphics* graphics, GpImage* image, const RectF& dest, 
       // A part with nothing in it is skipped; a negative size would draw the
       // part mirrored when the destination is smaller than the margins.
       if (sourceW[column] <= 0 || sourceH[row] <= 0 || destW[column] <= 0 || destH[row] <= 0) continue;
-      gdip::GdipDrawImageRectRectI(graphics, image, destX[column], destY[row], destW[column], destH[row],
-                                   sourceX[column], sourceY[row], sourceW[column], sourceH[row],
-                                   Gdiplus::UnitPixel, attributes.get(), nullptr, nullptr);
+      // Wine's GDI+ maps each destination pixel of a scaled part back into
+      // the source and leaves it transparent when float error puts it just
+      // outside: a shrunk part lost its first row, a transparent seam. A
+      // thousandth of a pixel towards the origin keeps every sample inside
+      // and moves nothing visibly.
+      const bool scaled = destW[column] != sourceW[column] || destH[row] != sourceH[row];
+      const Gdiplus::REAL nudge = scaled ? kScaledPartNudge : 0;
+      gdip::GdipDrawImageRectRect(graphics, image, static_cast<Gdiplus::REAL>(destX[column]) - nudge,
+                                  static_cast<Gdiplus::REAL>(destY[row]) - nudge,
+                                  static_cast<Gdiplus::REAL>(destW[column]), static_cast<Gdiplus::REAL>(destH[row]),
+                                  static_cast<Gdiplus::REAL>(sourceX[column]),
+                                  static_cast<Gdiplus::REAL>(sourceY[row]),
+                                  static_cast<Gdiplus::REAL>(sourceW[column]),
+                                  static_cast<Gdiplus::REAL>(sourceH[row]), Gdiplus::UnitPixel, attributes.get(),
+                                  nullptr, nullptr);
     }
   }
 }

@@ -114,7 +114,10 @@ TextElement* TextElement::CreateWith(HWND hostWindow, Element* parent, const Rec
   m_image.clear();
   m_imageLayout = Canvas::kImageLeftOfText;
   m_contentOffsetX = m_contentOffsetY = m_imageSpacing = 0;
-  m_text = ToWide(text);
+  {
+    std::lock_guard lock(m_textLock);
+    m_text = ToWide(text);
+  }
 
   ElementOptions base;
   base.visible = options.visible;
@@ -131,12 +134,20 @@ TextElement* TextElement::CreateWith(HWND hostWindow, Element* parent, const Rec
 
 void TextElement::Text(std::string_view text) { WideText(ToWide(text)); }
 
-std::string TextElement::Text() const { return Utf16ToText(m_text, kCodePageAnsi); }
+std::string TextElement::Text() const { return Utf16ToText(WideText(), kCodePageAnsi); }
+
+std::wstring TextElement::WideText() const {
+  std::lock_guard lock(m_textLock);
+  return m_text;
+}
 
 void TextElement::WideText(std::wstring_view text) {
   OnHostThread([&] {
     if (text == m_text) return;
-    m_text = std::wstring(text);
+    {
+      std::lock_guard lock(m_textLock);
+      m_text = std::wstring(text);
+    }
     if (!IsCreated()) return;
     RegisterAccessKey();
     Redraw();

@@ -20,8 +20,10 @@
 //
 // Threads: every operation may be called from any thread; a change runs on
 // the host window's thread (Element::OnHostThread) and the caller waits for
-// the repaint. Getters read fields that only the UI thread writes.
+// the repaint. The caption is read under a lock; the other getters read
+// single values that only the UI thread writes.
 
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -86,7 +88,7 @@ class TextElement : public Element {
   std::string Text() const;
   // The same in UTF-16 (no terminator in the string).
   void WideText(std::wstring_view text);
-  std::wstring WideText() const { return m_text; }
+  std::wstring WideText() const;
   // The access key of the caption: the character after its first '&'
   // (local code page), 0 when there is none.
   int AccessKey() const;
@@ -185,6 +187,9 @@ class TextElement : public Element {
   void RepaintFading(int state);
 
   int m_state = kTextStateNormal;
+  // Written on the UI thread only (read there without the lock), read from
+  // any thread under it.
+  mutable std::mutex m_textLock;
   std::wstring m_text;
   GdipFontPtr m_ownFont;  // null: DefaultFont(), which is never deleted
   int m_textEffect = Canvas::kTextPlain;

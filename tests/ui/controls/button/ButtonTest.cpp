@@ -13,7 +13,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -296,6 +298,35 @@ TEST_F(ButtonTest, TheSharedDefaultFontIsNeverDeleted) {
   Button again;
   ASSERT_TRUE(again.Create(window, RectF(20, 20, 80, 26), "是(&Y)"));
   EXPECT_FALSE(DarkInk(again.SurfaceBitmap(), Inside(again)).Empty()) << "the shared font still draws";
+}
+
+// A worker changes the caption while the UI thread pumps: each change runs
+// on the UI thread, the caption read back is always a whole one, and the
+// access key follows the last caption.
+TEST_F(ButtonTest, CaptionChangesFromAWorkerThread) {
+  Button button;
+  ASSERT_TRUE(button.Create(window, RectF(20, 20, 80, 26), "是(&Y)"));
+  std::atomic<bool> done{false};
+  std::atomic<int> torn{0};
+  std::thread worker([&] {
+    for (int i = 0; i < 200; ++i) {
+      button.Text(i % 2 ? "否(&N)" : "是(&Y)");
+      const std::string read = button.Text();
+      if (read != "否(&N)" && read != "是(&Y)") ++torn;
+    }
+    button.Text("取消(&C)");
+    done = true;
+  });
+  ASSERT_TRUE(ui_test::PumpUntil([&] { return done.load(); }));
+  worker.join();
+  PumpMessages();
+  EXPECT_EQ(torn.load(), 0);
+  EXPECT_EQ(button.Text(), "取消(&C)");
+  int clicks = 0;
+  CountClicks(button, clicks);
+  Key(WM_SYSCHAR, 'n');
+  Key(WM_SYSCHAR, 'c');
+  EXPECT_EQ(clicks, 1);
 }
 
 // Creating and destroying many buttons of every kind, focused, hovered and

@@ -47,6 +47,18 @@ TEST_F(SkinnedButtonTest, TheSkinIsDecodedOnceForManyButtons) {
   EXPECT_EQ(SkinnedButton::SkinDecodeCount(), 1);
 }
 
+// The 28-pixel skin is shrunk into a 26-pixel button: the face must stay
+// whole, with no transparent row where the stretched middle meets the top.
+TEST_F(SkinnedButtonTest, ShrunkSkinFaceHasNoSeam) {
+  SkinnedButton button;
+  ASSERT_TRUE(button.Create(window, RectF(20, 20, 70, 26), ""));
+  for (int y = 0; y <= button.Height() - 4; ++y) {
+    for (int x : {6, 20, 35, 50, 63}) {
+      EXPECT_GE(ui_test::SurfacePixel(button, x, y) >> 24, 250u) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(SkinnedButtonTest, TheLightGoesClockwiseAroundTheBorder) {
   SkinnedButton button;
   ASSERT_TRUE(button.Create(window, RectF(20, 20, 70, 26), "OK"));
