@@ -38,6 +38,14 @@ constexpr COLORREF kFallbackBackground = RGB(0, 136, 255);
 
 bool IsHidden(const MenuItem& item) { return item.state == kMenuItemHidden; }
 
+// Captions are kept without the terminator TextToUtf16 adds: their size is
+// what the screen DC measures.
+std::wstring CaptionFromText(std::string_view text) {
+  std::wstring wide = TextToUtf16(std::string(text), kCodePageAnsi);
+  if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
+  return wide;
+}
+
 COLORREF RgbFromArgb(ARGB argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
 struct MenuSize {
@@ -161,7 +169,7 @@ PopupMenu::~PopupMenu() = default;
 
 void PopupMenu::AddItem(std::string_view text, MenuItemOptions options) {
   MenuItem item;
-  item.text = TextToUtf16(std::string(text), kCodePageAnsi);
+  item.text = CaptionFromText(text);
   item.image = std::move(options.image);
   item.state = options.state;
   item.type = options.type;
@@ -197,7 +205,7 @@ std::string PopupMenu::ItemText(int index) const {
 
 std::string PopupMenu::ItemText(int index, std::string_view text) {
   if (!IsValidIndex(index)) return {};
-  m_items[index - 1].text = TextToUtf16(std::string(text), kCodePageAnsi);
+  m_items[index - 1].text = CaptionFromText(text);
   return ItemText(index);
 }
 

@@ -331,6 +331,19 @@ TEST_F(MessageBoxTest, SkinnedButtonsStandTwentySixHigh) {
   EXPECT_EQ(result, kResultYes);
 }
 
+TEST_F(MessageBoxTest, CentredOnTheOwnerWhenAsked) {
+  OpenHost({.x = 50, .y = 60, .width = 600, .height = 400});
+  RECT rect{};
+  MessageBoxOptions options;
+  options.centreOnOwner = true;
+  Show("居中", options, {Do([&] {
+                           GetWindowRect(box, &rect);
+                           PostKeyTo(box, VK_RETURN);
+                         })});
+  EXPECT_EQ(rect.left, 50 + (600 - 320) / 2);
+  EXPECT_EQ(rect.top, 60 + (400 - 150) / 2);
+}
+
 TEST_F(MessageBoxTest, WithoutAnOwnerTheBoxIsBlueAndCentredOnTheWorkArea) {
   HWND shownBox = nullptr;
   RECT rect{};

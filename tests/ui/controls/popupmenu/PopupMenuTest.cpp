@@ -41,7 +41,7 @@ int CaptionWidth(const std::vector<std::string>& captions) {
   HDC screen = GetDC(nullptr);
   int widest = 0;
   for (const std::string& caption : captions) {
-    const std::wstring wide = TextToUtf16(caption, kCodePageAnsi);
+    const std::wstring wide = GbkToUtf16(caption, Terminator::Drop);
     SIZE extent{};
     GetTextExtentPoint32W(screen, wide.c_str(), static_cast<int>(wide.size()), &extent);
     widest = std::max<int>(widest, extent.cx);
@@ -134,6 +134,46 @@ ModalScript::Step Do(std::function<void()> action) {
   };
 }
 
+// ---- the item list ------------------------------------------------------------------
+
+TEST(PopupMenuItemsTest, IndexesCountFromOneAndInvalidOnesChangeNothing) {
+  PopupMenu menu;
+  menu.AddItem("一(&1)");
+  menu.AddItem("二(&2)");
+  menu.AddItem("三(&3)");
+  struct Case {
+    int index;
+    bool valid;
+    const char* text;
+  } cases[] = {{0, false, ""}, {1, true, "一(&1)"}, {3, true, "三(&3)"}, {4, false, ""}, {-1, false, ""}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(menu.IsValidIndex(c.index), c.valid) << c.index;
+    EXPECT_EQ(menu.ItemText(c.index), c.text) << c.index;
+    EXPECT_EQ(menu.ItemState(c.index, kMenuItemChecked), c.valid ? kMenuItemChecked : 0) << c.index;
+    EXPECT_EQ(menu.ItemText(c.index, "新"), c.valid ? "新" : "") << c.index;
+  }
+  EXPECT_EQ(menu.ItemState(2), kMenuItemNormal) << "only the items named were changed";
+  EXPECT_EQ(menu.ItemWideText(1), L"\u65b0");  // "新" stored as UTF-16
+  EXPECT_FALSE(menu.RemoveItem(0));
+  EXPECT_FALSE(menu.RemoveItem(4));
+  EXPECT_EQ(menu.Count(), 3);
+  EXPECT_TRUE(menu.RemoveItem(1));
+  EXPECT_EQ(menu.ItemText(1), "二(&2)") << "later items move up";
+}
+
+TEST(PopupMenuItemsTest, SetColorGivesItsHighlightOnlyToItemsWithoutOne) {
+  PopupMenu menu;
+  menu.AddItem("默认");
+  MenuItemOptions own;
+  own.highlightColor = 0xFF00FF00;
+  menu.AddItem("自己的", own);
+  menu.SetColor(0xFFFF0000);
+  menu.AddItem("后加的");
+  EXPECT_EQ(menu.Item(1).highlightColor, 0xFFFF0000u);
+  EXPECT_EQ(menu.Item(2).highlightColor, 0xFF00FF00u);
+  EXPECT_EQ(menu.Item(3).highlightColor, 0u) << "items added later keep theirs";
+}
+
 // ---- geometry ---------------------------------------------------------------------
 
 TEST_F(PopupMenuTest, EditContextMenuGeometry) {
@@ -223,6 +263,28 @@ TEST_F(PopupMenuTest, WidthRulesAndHiddenItems) {
     EXPECT_EQ(rect.bottom - rect.top, 16 + 22 * items) << c.what << ": the hidden item takes no room";
     EXPECT_EQ(panels, static_cast<size_t>(items)) << c.what << ": the hidden item has no panel";
   }
+}
+
+TEST_F(PopupMenuTest, DefaultBackgroundIsAPanelWithASoftShadow) {
+  // Drawn on a plain ARGB bitmap: the window's background outside the panel
+  // is transparent, the shadow rings fade outwards one pixel each.
+  const int w = 120, h = 60;
+  GdipBitmapPtr bitmap;
+  ASSERT_EQ(gdip::GdipCreateBitmapFromScan0(w, h, 0, PixelFormat32bppARGB, nullptr, Out(bitmap)), Gdiplus::Ok);
+  GdipGraphicsPtr graphics;
+  ASSERT_EQ(gdip::GdipGetImageGraphicsContext(bitmap.get(), Out(graphics)), Gdiplus::Ok);
+  PopupMenu::DefaultBackground(nullptr, graphics.get(), w, h);
+  graphics.reset();
+  const auto alphaAt = [&](int x) { return static_cast<int>(ui_test::BitmapPixel(bitmap.get(), x, h / 2) >> 24); };
+  EXPECT_EQ(alphaAt(0), 0);
+  EXPECT_NEAR(alphaAt(3), 5, 3);
+  EXPECT_NEAR(alphaAt(4), 15, 4);
+  EXPECT_NEAR(alphaAt(5), 35, 6);
+  EXPECT_GT(alphaAt(6), 200) << "the outline over the panel";
+  EXPECT_TRUE(ui_test::Near(ui_test::BitmapPixel(bitmap.get(), w - 20, h / 2), 0xEAFFFFFF, 3)) << "the white panel";
+  // The icon column (8, 8, 24, h - 16) is tinted: no longer plain white.
+  const ARGB column = ui_test::BitmapPixel(bitmap.get(), 20, h / 2);
+  EXPECT_FALSE(ui_test::NearRgb(column, 0xFFFFFF, 10));
 }
 
 // ---- placement ----------------------------------------------------------------------
@@ -395,6 +457,7 @@ TEST_F(PopupSubmenuTest, OpensAfterTheHoverTimerInsideTheParentsRightEdge) {
   HWND submenuBefore = reinterpret_cast<HWND>(1);
   RECT parent{}, sub{};
   HWND subProp = nullptr, subRoot = nullptr;
+  bool rootShownWithSubmenu = false;
   std::vector<ModalScript::Step> steps = {WaitShown(shown)};
   for (auto& step : HoverAndFire(1)) steps.push_back(step);
   // The timer asked for 500 ms; nothing opened before it fired.
@@ -408,10 +471,12 @@ TEST_F(PopupSubmenuTest, OpensAfterTheHoverTimerInsideTheParentsRightEdge) {
     sub = WindowRectOf(shown.Last());
     subProp = static_cast<HWND>(GetPropW(shown.Root(), kPropMenuSubmenu));
     subRoot = static_cast<HWND>(GetPropW(shown.Last(), kPropMenuRoot));
+    rootShownWithSubmenu = Shown(shown.Root());
     PostKeyTo(shown.Last(), '1');
   }));
   ASSERT_TRUE(PopupWith(menu, steps, 300, 200));
   EXPECT_EQ(submenuBefore, nullptr);
+  EXPECT_TRUE(rootShownWithSubmenu) << "the parent stays on screen beside its submenu";
   ASSERT_EQ(shown.windows.size(), 2u);
   EXPECT_EQ(sub.left, parent.right - 10);
   EXPECT_EQ(sub.top, parent.top + 8 - 7);
