@@ -2,10 +2,13 @@
 // bar (icon, title, system buttons), labels with each text effect and
 // contrast mode, and pictures, for looking at the toolkit's elements.
 //
-//   showcase [--layered] [screenshot.png]
+//   showcase [--layered] [--list] [screenshot.png]
 //
 // --layered makes a layered window with a drop shadow instead of an ordinary
-// one. With a file name the program waits a moment after showing the window,
+// one. --list shows a result list instead: a few hundred rows, multiple
+// selection, check boxes and columns wider than the list; for the screenshot
+// it is scrolled, a few rows are selected and checked, and the pointer rests
+// on a cell until its tooltip shows. With a file name the program waits a moment after showing the window,
 // saves the screen area around the window to that PNG file and the window's
 // back buffer next to it (name-backbuffer.png), and exits; without one it
 // runs until the window is closed.
@@ -20,6 +23,7 @@
 #include <vector>
 
 #include "ui/controls/label/Label.h"
+#include "ui/controls/listview/ListView.h"
 #include "ui/controls/picture/PictureElement.h"
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/HostWindow.h"
@@ -30,6 +34,9 @@ namespace {
 constexpr int kWidth = 438;
 constexpr int kHeight = 328;
 constexpr UINT_PTR kScreenshotTimer = 1;
+constexpr UINT_PTR kListPoseTimer = 2;
+constexpr UINT kTooltipDelay = 1500;  // ms for the pointer to rest until the tooltip shows
+constexpr int kListRows = 300;
 constexpr UINT kScreenshotDelay = 1500;  // ms after showing: the window has settled
 constexpr int kScreenMargin = 24;        // around the window, for the shadow
 
@@ -98,6 +105,7 @@ std::wstring BackBufferPath(const std::wstring& path) {
 struct Scene {
   std::vector<std::unique_ptr<Label>> labels;
   std::vector<std::unique_ptr<PictureElement>> pictures;
+  std::unique_ptr<ListView> list;
 
   Label& AddLabel(HWND window, const RectF& rect, const std::string& text, const LabelOptions& options) {
     labels.push_back(std::make_unique<Label>());
@@ -183,17 +191,72 @@ void Populate(HWND window, Scene& scene) {
   scene.AddLabel(window, RectF(290, 214, 128, 22), "图片 pictures", caption);
 }
 
+// The result list as the main window has it, with a sixth, wide column so that
+// the horizontal bar shows, check boxes and multiple selection.
+void PopulateList(HWND window, Scene& scene) {
+  LabelOptions heading;
+  heading.textColor = 0xFF1A3A5C;
+  heading.fontSize = 14;
+  heading.fontStyle = Gdiplus::FontStyleBold;
+  scene.AddLabel(window, RectF(12, 40, 400, 24), "Qavlux 控件展示：结果列表", heading);
+  ListViewOptions options;
+  options.singleSelection = false;
+  options.checkBoxes = true;
+  // The theme-derived highlight is faint on the light sky picture; a clearer
+  // blue shows the selection and the hot row in the screenshot.
+  options.selectedBackground = 0x663C8CDC;
+  options.hotBackground = 0x333C8CDC;
+  scene.list = std::make_unique<ListView>();
+  ListView& list = *scene.list;
+  list.Create(window, RectF(10, 76, 416, 216), options);
+  const struct {
+    const char* title;
+    int width;
+  } columns[] = {{"序号", 70}, {"文件标题", 200}, {"文件大小", 70}, {"URL", 0}, {"地址", 70}, {"备注", 120}};
+  for (const auto& column : columns) list.InsertColumn(column.title, column.width, 1);
+  const char* titles[] = {"毕业设计资料合集（含源码）", "高等数学 第七版 课后答案", "考研英语真题 1998-2024",
+                          "Photoshop 入门到精通视频教程", "机器学习课程讲义与作业", "中国古典文学名著 全集"};
+  const char* sizes[] = {"12.5M", "3.2G", "未知", "860K", "1.1G"};
+  for (int i = 1; i <= kListRows; ++i) {
+    const int row = list.InsertRow(std::to_string(i));
+    list.SetCellText(row, 2, titles[i % 6]);
+    list.SetCellText(row, 3, sizes[i % 5]);
+    list.SetCellText(row, 4, "http://pan.example.com/s/" + std::to_string(1000 + i));
+    list.SetCellText(row, 5, "双击打开");
+    list.SetCellText(row, 6, i % 7 == 0 ? "已失效" : "有效");
+  }
+}
+
+// Scrolls the list, selects and checks a few rows and rests the pointer on a
+// title cell, so that the screenshot shows all of it.
+void PoseList(HWND window, ListView& list) {
+  list.EnsureVisible(130);
+  for (int row : {122, 124, 125}) list.SelectRow(row);
+  for (int row : {121, 124, 128}) list.SetCheckState(row, 1);
+  const int rowHeight = list.RowHeight();
+  const int hotRow = 127;
+  const int y = list.Top() + static_cast<int>(list.ViewRect().Y) + (hotRow - 1) * rowHeight +
+                list.VerticalOffset() + rowHeight / 2;
+  POINT point{list.Left() + 160, y};
+  PostMessageW(window, WM_MOUSEMOVE, 0, MAKELPARAM(point.x, point.y));
+  ClientToScreen(window, &point);
+  SetCursorPos(point.x, point.y);
+}
+
 }  // namespace
 
 int main() {
   int argc = 0;
   LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   bool layered = false;
+  bool listMode = false;
   std::wstring screenshot;
   for (int i = 1; argv && i < argc; ++i) {
     const std::wstring argument = argv[i];
     if (argument == L"--layered") {
       layered = true;
+    } else if (argument == L"--list") {
+      listMode = true;
     } else {
       screenshot = argument;
     }
@@ -226,7 +289,11 @@ int main() {
     return 1;
   }
   auto scene = std::make_unique<Scene>();
-  Populate(window, *scene);
+  if (listMode) {
+    PopulateList(window, *scene);
+  } else {
+    Populate(window, *scene);
+  }
   // For the screenshot a plain grey window lies behind ours, so that the
   // layered window's shadow shows against something lighter than the empty
   // (black) screen of a virtual display.
@@ -245,10 +312,16 @@ int main() {
   host->Show(0);
 
   int result = 0;
-  if (!screenshot.empty()) SetTimer(window, kScreenshotTimer, kScreenshotDelay, nullptr);
+  if (!screenshot.empty()) SetTimer(window, listMode ? kListPoseTimer : kScreenshotTimer, kScreenshotDelay, nullptr);
   host->SetMessageHook([&](HWND hwnd, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
     // The elements go while their window still exists.
     if (message == WM_CLOSE) scene.reset();
+    if (message == WM_TIMER && wParam == kListPoseTimer) {
+      KillTimer(hwnd, kListPoseTimer);
+      if (scene && scene->list) PoseList(hwnd, *scene->list);
+      SetTimer(hwnd, kScreenshotTimer, kTooltipDelay, nullptr);
+      return 0;
+    }
     if (message != WM_TIMER || wParam != kScreenshotTimer) return kNotHandled;
     KillTimer(hwnd, kScreenshotTimer);
     const std::wstring backBufferPath = BackBufferPath(screenshot);
