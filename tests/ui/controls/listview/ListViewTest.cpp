@@ -151,6 +151,29 @@ TEST_F(ListViewTest, RowIconsAtLeastALineHighMakeRowsIconHeightPlusSix) {
   ImageList_Destroy(icons);
 }
 
+TEST_F(ListViewTest, IconModeLaysItemsOutInAGrid) {
+  ListViewOptions options = Plain();
+  options.viewMode = ListViewMode::Icons;
+  MakeList(options);
+  list->InsertColumn("name");
+  for (int i = 1; i <= 30; ++i) list->InsertRow("item " + std::to_string(i));
+  ui_test::PumpMessages();
+  const int line = list->LineHeight();
+  EXPECT_EQ(list->HeaderHeight(), 0) << "icon mode has no header";
+  EXPECT_EQ(list->RowHeight(), line + 8);
+  EXPECT_EQ(list->ItemWidth(), line + 28);
+  const int perLine = static_cast<int>(list->ViewRect().Width) / list->ItemWidth();
+  EXPECT_EQ(list->ItemsPerLine(), perLine);
+  const RectF second = list->ItemRect(perLine + 2);  // second line, second place
+  EXPECT_EQ(second.X, list->ItemWidth());
+  EXPECT_EQ(second.Y, list->RowHeight());
+  int row = 0;
+  list->HitTest(list->Left() + static_cast<int>(list->ViewRect().X + second.X) + 5,
+                list->Top() + static_cast<int>(list->ViewRect().Y + second.Y) + 5, row);
+  EXPECT_EQ(row, perLine + 2);
+  EXPECT_EQ(list->TotalHeight(), list->RowHeight() * ((30 + perLine - 1) / perLine));
+}
+
 // ---- painting ---------------------------------------------------------------------
 
 TEST_F(ListViewTest, AnEmptyListRepaintsTheFirstAppendedRowsOneByOne) {
