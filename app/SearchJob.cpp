@@ -1,11 +1,13 @@
 #include "app/SearchJob.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "app/BuildSettings.h"
+#include "app/PageText.h"
 #include "app/SearchPatterns.h"
 #include "app/SearchQuery.h"
 #include "match/RegexMatcher.h"
-#include "web/Encoding.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -19,13 +21,15 @@ SearchJob::SearchJob(SearchWindow window, std::string engineRoot, std::string dr
       m_hitPattern(std::move(hitPattern)),
       m_detailed(m_hitPattern == kDetailedHitPattern) {}
 
-// A page as code-page-936 text, whatever character set it declares.
+// A page as code-page-936 text, whatever character set it declares. The
+// body is handed over to the conversion, so it is gone before the text is
+// matched.
 std::string SearchJob::Fetch(const std::string& address) {
   const auto start = std::chrono::steady_clock::now();
   std::string body = WebRequest(address);
   m_stats.fetchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++m_stats.fetches;
-  return Utf8ToGbk(body);
+  return PageText(std::move(body));
 }
 
 void SearchJob::Run() {
@@ -43,7 +47,9 @@ void SearchJob::Run() {
   matcher.Create(kEstimatePattern, countPage);
   m_window.countLabel.Text(std::string(kCountLabelPrefix) + matcher.SubMatchText(1, 1));
 
-  const int pages = PageCount(firstCount, ParseCount(m_window.countBox.Text()));
+  // However large the typed count, no more than the build's page bound: the
+  // engine serves far fewer, and a count cannot make an endless run of requests.
+  const int pages = std::min(PageCount(firstCount, ParseCount(m_window.countBox.Text())), kMaxResultPages);
   for (int page = 1; page <= pages; ++page) {
     // Read every time: a keyword changed while the job runs counts from the next page on.
     const std::string keyword = m_window.keywordBox.Text();

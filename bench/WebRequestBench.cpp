@@ -1,21 +1,34 @@
 // Sequential WebRequest GETs against the loopback server: how long a round
 // trip with a 100 KB body takes, and how much memory the process peaks at.
-// Prints figures only; the server runs in the same process, so the memory
-// figures include it.
+// Then how far the working set grows while a 20 MB result page goes through
+// WebRequest, the conversion to code page 936 and the hit pattern (the server
+// makes the page while sending, so it holds no copy), and how long reading
+// 40,000 response header lines takes. Prints figures only; the last line ends
+// "page_memory_ratio=<peak growth / page bytes> headers40k_ms=<ms>".
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "app/PageText.h"
+#include "app/SearchPatterns.h"
+#include "match/RegexMatcher.h"
 #include "tests/support/LoopbackServer.h"
+#include "web/Encoding.h"
 #include "web/WebRequest.h"
+#include "web/WebRequestRules.h"
 
 namespace {
 
 constexpr int kRequests = 200;
 constexpr std::size_t kBodySize = 100 * 1024;
+
+constexpr std::size_t kPageBytes = 20 * 1024 * 1024;
+constexpr int kHeaderLines = 40000;
+constexpr double kMegabyte = 1024.0 * 1024.0;
 
 struct Memory {
   double peakMb = 0;
@@ -27,10 +40,74 @@ Memory ProcessMemory() {
   counters.cb = sizeof counters;
   Memory memory;
   if (GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters)) {
-    memory.peakMb = counters.PeakWorkingSetSize / (1024.0 * 1024.0);
-    memory.currentMb = counters.WorkingSetSize / (1024.0 * 1024.0);
+    memory.peakMb = counters.PeakWorkingSetSize / kMegabyte;
+    memory.currentMb = counters.WorkingSetSize / kMegabyte;
   }
   return memory;
+}
+
+// One block of a result page, UTF-8, with Chinese text and one plain hit.
+std::string ResultBlock() {
+  std::string block = reinterpret_cast<const char*>(
+      u8"<div class=\"result\"><h3><a href=\"http://115.com/s/abc\" target=\"_blank\">资料<em>电影</em>合集</a></h3>\n"
+      u8"<p>这是一段说明文字，介绍分享的文件内容与大小。</p></div>\n");
+  while (block.size() < 1000) block += "<!-- filler filler filler -->\n";
+  return block;
+}
+
+struct PageRun {
+  double fetchedGrowthMb = 0;  // the same, once the page is fetched and converted, before matching
+  double growthMb = 0;  // peak working set during the run above the working set before it
+  int matches = 0;
+  double seconds = 0;
+};
+
+enum class Conversion { InPieces, Whole };
+
+// Fetches a 20 MB page, converts it and runs the plain hit pattern over it.
+PageRun RunPage(LoopbackServer& server, Conversion conversion) {
+  ScriptedResponse response;
+  response.body = ResultBlock();
+  response.generatedBodyBytes = kPageBytes;
+  server.Enqueue(response);
+  const Memory before = ProcessMemory();
+  const auto start = std::chrono::steady_clock::now();
+  PageRun run;
+  {
+    std::string body = WebRequest(server.Url("/page20mb"));
+    std::string text;
+    if (conversion == Conversion::InPieces) {
+      text = PageText(std::move(body));
+    } else {
+      text = Utf8ToGbk(body);
+      body = {};
+    }
+    run.fetchedGrowthMb = ProcessMemory().peakMb - before.currentMb;
+    RegexMatcher matcher;
+    matcher.Create(kPlainHitPattern, text);
+    run.matches = matcher.MatchCount();
+  }
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.growthMb = ProcessMemory().peakMb - before.currentMb;
+  return run;
+}
+
+// Milliseconds to read 40,000 response header lines (the best of three).
+double HeaderReadingMs(int* cookies) {
+  std::string raw = "HTTP/1.1 200 OK\r\n";
+  for (int i = 0; i < kHeaderLines; ++i) {
+    const std::string n = std::to_string(i);
+    raw += i % 100 == 0 ? "Set-Cookie: c" + n + "=" + n + "; path=/\r\n" : "X-Line-" + n + ": value " + n + "\r\n";
+  }
+  raw += "\r\n";
+  double best = 1e30;
+  for (int round = 0; round < 3; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    const ResponseHeaderFacts facts = ReadResponseHeaders(raw);
+    best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    *cookies = static_cast<int>(std::count(facts.returnedCookies.begin(), facts.returnedCookies.end(), '=')) ;
+  }
+  return best;
 }
 
 // A body that is not one repeated byte, so nothing along the way can shortcut it.
@@ -98,5 +175,24 @@ int main() {
                 kRequests, kRequests);
     return 1;
   }
+
+  // The peak working set only grows, so the path expected to peak lower runs first.
+  const PageRun pieces = RunPage(server, Conversion::InPieces);
+  const PageRun whole = RunPage(server, Conversion::Whole);
+  const double pageMb = kPageBytes / kMegabyte;
+  std::printf("20 MB page through WebRequest, PageText and the plain hit pattern: %d matches, %.2f s,\n"
+              "  peak working set %.1f MB above the start (%.2f x the page); %.1f MB (%.2f x) before matching\n",
+              pieces.matches, pieces.seconds, pieces.growthMb, pieces.growthMb / pageMb, pieces.fetchedGrowthMb,
+              pieces.fetchedGrowthMb / pageMb);
+  std::printf("  for comparison, converting the page whole with Utf8ToGbk: %d matches, %.2f s, peak %.1f MB above"
+              " its start (%.2f x), %.1f MB (%.2f x) before matching (measured second, so a peak below the first"
+              " one shows as less)\n",
+              whole.matches, whole.seconds, whole.growthMb, whole.growthMb / pageMb, whole.fetchedGrowthMb,
+              whole.fetchedGrowthMb / pageMb);
+  int cookies = 0;
+  const double headersMs = HeaderReadingMs(&cookies);
+  std::printf("%d response header lines read by ReadResponseHeaders: %.1f ms (%d cookies)\n", kHeaderLines,
+              headersMs, cookies);
+  std::printf("page_memory_ratio=%.2f headers40k_ms=%.1f\n", pieces.growthMb / pageMb, headersMs);
   return 0;
 }

@@ -6,3 +6,4 @@ set(QAVLUX_115_SHARE_HOST "115.com" CACHE STRING "Share host name of the 115 net
 # The loopback port the demo build (qavlux-demo) searches; scripts/run --demo
 # starts the sample engine there.
 set(QAVLUX_DEMO_ENGINE_PORT "18473" CACHE STRING "Loopback port of the sample engine for the demo build")
+set(QAVLUX_MAX_RESULT_PAGES "100" CACHE STRING "Most result pages one search asks for (ten hits a page)")

@@ -1,5 +1,7 @@
 #include "web/Cookies.h"
 
+#include <unordered_set>
+
 #include "web/Text.h"
 
 namespace {
@@ -28,8 +30,13 @@ std::string MergeCookies(std::string& older, std::string& newer) {
   older = RemoveSpaces(older);
   newer = RemoveSpaces(newer);
   std::vector<std::string> merged = SplitText(newer, ";");
+  // The names of the pairs merged so far (an old pair joins only when none
+  // of them has its name), kept in a set so that texts of many pairs merge
+  // in linear time.
+  std::unordered_set<std::string> names;
+  for (const auto& pair : merged) names.insert(CookieName(pair));
   for (auto& pair : SplitText(older, ";")) {
-    if (!HasCookieName(merged, CookieName(pair))) merged.push_back(std::move(pair));
+    if (names.insert(CookieName(pair)).second) merged.push_back(std::move(pair));
   }
   std::string result;
   for (const auto& pair : merged) {

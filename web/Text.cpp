@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_set>
 
 namespace {
 
@@ -62,6 +63,23 @@ std::string_view TrimmedView(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+// Calls `found(index)` with the 0-based index of every occurrence of `what`
+// (not empty) that starts on a character boundary, left to right, where each
+// occurrence begins at or after the end of the previous one: the same places
+// as repeated FindText calls from just past each hit, but in one walk over
+// the text, so that splitting a long text at many separators stays linear.
+template <typename Found>
+void ForEachOccurrence(std::string_view text, std::string_view what, Found found) {
+  std::size_t from = 0;  // no occurrence may start before this index
+  for (std::size_t i = 0; i < text.size();) {
+    if (i >= from && MatchesAt(text, i, what, CaseSense::Sensitive)) {
+      found(i);
+      from = i + what.size();
+    }
+    i += CharLength(text, i);
+  }
+}
+
 }  // namespace
 
 int FindText(std::string_view text, std::string_view what, int start, CaseSense sense) {
@@ -112,15 +130,13 @@ std::string ReplaceAll(std::string_view text, std::string_view what, std::string
   if (what.empty()) return std::string(text);
   std::string out;
   out.reserve(text.size());
-  int from = 1;
-  for (;;) {
-    int at = FindText(text, what, from);
-    if (at == kNotFound) break;
-    out.append(text.substr(from - 1, at - from));
+  std::size_t copied = 0;
+  ForEachOccurrence(text, what, [&](std::size_t at) {
+    out.append(text.substr(copied, at - copied));
     out.append(with);
-    from = at + static_cast<int>(what.size());
-  }
-  out.append(text.substr(from - 1));
+    copied = at + what.size();
+  });
+  out.append(text.substr(copied));
   return out;
 }
 
@@ -137,14 +153,12 @@ std::vector<std::string> SplitText(std::string_view text, std::string_view separ
     items.emplace_back(text);
     return items;
   }
-  int from = 1;
-  for (;;) {
-    int at = FindText(text, separator, from);
-    if (at == kNotFound) break;
-    items.emplace_back(text.substr(from - 1, at - from));
-    from = at + static_cast<int>(separator.size());
-  }
-  if (static_cast<std::size_t>(from - 1) < text.size()) items.emplace_back(text.substr(from - 1));
+  std::size_t from = 0;
+  ForEachOccurrence(text, separator, [&](std::size_t at) {
+    items.emplace_back(text.substr(from, at - from));
+    from = at + separator.size();
+  });
+  if (from < text.size()) items.emplace_back(text.substr(from));
   return items;
 }
 
@@ -174,12 +188,14 @@ int FindInList(const std::vector<std::string>& list, std::string_view text) {
 }
 
 std::string JoinUnique(std::string_view text, std::string_view separator) {
-  std::vector<std::string> kept;
-  for (auto& item : SplitText(text, separator)) {
-    if (FindInList(kept, item) == kNotFound) kept.push_back(std::move(item));
-  }
+  // A set of the items kept so far keeps this linear for texts of many items
+  // (a response may set thousands of cookies).
+  std::unordered_set<std::string_view> seen;
   std::string out;
-  for (const auto& item : kept) {
+  out.reserve(text.size());
+  const std::vector<std::string> items = SplitText(text, separator);
+  for (const auto& item : items) {
+    if (!seen.insert(item).second) continue;
     out += item;
     out += separator;
   }

@@ -6,8 +6,27 @@
 // handles and closes them before returning. Failures are silent: the result is
 // then the empty byte string.
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
+
+// How far one request may go. Every request is bounded: a server that drips,
+// a body without end or a redirect loop cannot hold a caller for ever. The
+// defaults are far above what any result page needs; tests shorten them.
+struct RequestLimits {
+  std::chrono::milliseconds connectTimeout{15000};  // for each connection attempt
+  std::chrono::milliseconds sendTimeout{30000};     // for each send on the socket
+  std::chrono::milliseconds receiveTimeout{30000};  // for each wait for bytes
+  // The whole request, redirects included. When it passes while the body is
+  // read, the request ends as if the server had closed the connection there:
+  // the body read so far is returned.
+  std::chrono::milliseconds deadline{60000};
+  // Reading stops at this many body bytes, the same way.
+  std::size_t maxBodyBytes = 32u * 1024 * 1024;
+  // A request redirected more often than this ends as a failed exchange.
+  int maxRedirects = 20;
+};
 
 // The optional arguments of a request. Fields marked in/out are changed in
 // place, so a caller that reuses one record sees what earlier calls left.
@@ -31,10 +50,12 @@ struct WebRequestOptions {
   // "host:port" of a proxy for plain-HTTP requests; only whether it is set counts.
   std::optional<std::string> proxy;
   std::string rawHeaders;  // out: the raw response headers, lines joined by CR LF
+  RequestLimits limits;    // in: time-outs, deadline, body cap and redirect bound
 };
 
 // `url` begins with "http://" or "https://". Returns the response body exactly
 // as received (no character conversion); empty on failure. When a handle
-// cannot be opened the options are left untouched.
+// cannot be opened, or the address names no valid port (see UrlPort), nothing
+// is sent and the options are left untouched.
 std::string WebRequest(const std::string& url, WebRequestOptions& options);
 std::string WebRequest(const std::string& url);

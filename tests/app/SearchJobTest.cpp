@@ -8,7 +8,9 @@
 #include <future>
 #include <thread>
 
+#include "app/BuildSettings.h"
 #include "app/MemoryControls.h"
+#include "app/PageText.h"
 #include "app/SearchPatterns.h"
 #include "tests/support/DawdlingListView.h"
 #include "tests/support/LoopbackServer.h"
@@ -274,6 +276,71 @@ TEST_F(SearchJobTest, HugeInvalidAndCutPages) {
     EXPECT_EQ(list.RowCount(), c.rows) << c.name;
     EXPECT_EQ(list.CellText(c.rows, 2), "tke") << c.name;
   }
+}
+
+// A NUL byte inside a page once ended the text there, dropping that hit and
+// every later one; the page is now matched whole.
+TEST_F(SearchJobTest, ANulByteInAHitHidesNoHits) {
+  auto hit = [](int n, std::string_view inside = "") {
+    return "<h3><a href=\"http://h/" + std::to_string(n) + "\" target=\"_blank\">t" + std::string(inside) +
+           "<em>k</em>e</a></h3>\n";
+  };
+  const std::string page = hit(1) + hit(2, std::string_view("\0", 1)) + hit(3) + hit(4);
+  server.Enqueue(Page(""));  // the count query
+  server.Enqueue(Page(page));
+  count.SetText("1");
+  Job("h", kPlainHitPattern).Run();
+  ASSERT_EQ(list.RowCount(), 4);
+  for (int row = 1; row <= 4; ++row) EXPECT_EQ(list.CellText(row, 4), "http://h/" + std::to_string(row));
+  EXPECT_EQ(list.CellText(2, 2), "t ke");  // the NUL became a space
+}
+
+// However large the typed count, a search asks for a bounded number of pages;
+// the count that the box's text once gave (10 pages for 100) is unchanged.
+TEST_F(SearchJobTest, ACountBeyondTheBoundAsksForTheMostPages) {
+  ASSERT_EQ(kMaxResultPages, 100);
+  // Empty pages: only the requests matter here.
+  server.SetHandler([](const RecordedRequest&) { return Page(""); });
+  const CountCase cases[] = {
+      {"99999999999", kMaxResultPages},  // clamps to INT_MAX first
+      {"1001", kMaxResultPages},
+      {"991", kMaxResultPages},
+      {"990", 99},
+      {"100", 10},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    count.SetText(c.countText);
+    Job().Run();  // returns: the job ends
+    auto targets = Targets();
+    ASSERT_EQ(targets.size(), seen + 1 + c.pageRequests) << c.countText;
+    EXPECT_TRUE(targets.back().ends_with("&pn=" + std::to_string((c.pageRequests - 1) * 10))) << c.countText;
+    seen = targets.size();
+  }
+}
+
+// Converting a page in pieces gives exactly what one conversion gives,
+// broken UTF-8 included, whatever the piece size.
+TEST(PageTextTest, PiecesGiveTheWholeConversion) {
+  const std::string pages[] = {
+      U8(u8"纯中文没有任何ASCII字节的一段文字，然后<a>标签</a>\n"),
+      "\xFF\xFE\xC3(ab\x80\x80\xE4\xB8" "c\xF0\x9F" "d\xE4\xB8\xAD\xE6\x96\x87" "e\xC0\x80" "f\xED\xA0\x80g",
+      "\xE4\xB8",          // cut sequence at the very end
+      "abc\xE4",           // and after ASCII
+      U8(u8"e\u0301 composed, \u00E9 precomposed, 😀 outside the BMP"),
+      "",
+  };
+  for (const auto& page : pages) {
+    const std::string whole = Utf8ToGbk(page);
+    for (std::size_t piece : {1u, 2u, 3u, 5u, 64u, 1u << 20}) {
+      EXPECT_EQ(PageText(page, piece), whole) << "piece " << piece << " of a page of " << page.size() << " bytes";
+    }
+  }
+}
+
+TEST(PageTextTest, NulBytesBecomeSpaces) {
+  EXPECT_EQ(PageText(std::string("a\0b\0\0c", 6), 2), "a b  c");
+  EXPECT_EQ(PageText(std::string("\0", 1)), " ");
 }
 
 // Two jobs at once over one list, many times: both finish, and every row is

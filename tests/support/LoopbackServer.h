@@ -37,7 +37,15 @@ enum class ServerFault {
   CloseBeforeResponse,  // read the request, then close without a byte
   CloseMidBody,         // announce the whole body, send `closeAfterBodyBytes` of it, close
   HoldUntilReleased,    // wait for Release() (or the server's end) before answering
+  // Send the status line and headers (no length, so the body runs to the
+  // close), then one byte of `body` (repeated) every `dripInterval`, until the
+  // client goes, the server ends or kMaxDripBytes have gone.
+  Drip,
 };
+
+// A dripping response ends after this many bytes whatever happens, so a test
+// whose client never gives up still ends (at 100 ms a byte, after 10 minutes).
+inline constexpr std::size_t kMaxDripBytes = 6000;
 
 struct ScriptedResponse {
   int status = 200;
@@ -47,7 +55,15 @@ struct ScriptedResponse {
   bool chunked = false;  // send the body with chunked transfer coding
   ServerFault fault = ServerFault::None;
   std::size_t closeAfterBodyBytes = 0;
+  std::chrono::milliseconds dripInterval{100};
+  // When not 0, the body is this many bytes made while sending (with that
+  // Content-Length), so a test can serve far more than it would want to hold:
+  // `body` repeated when it is not empty, else GeneratedBodyByte's pattern.
+  std::size_t generatedBodyBytes = 0;
 };
+
+// The byte at `index` of a generated body: printable, not one repeated byte.
+char GeneratedBodyByte(std::size_t index);
 
 class LoopbackServer {
  public:
@@ -74,6 +90,8 @@ class LoopbackServer {
 
   std::vector<RecordedRequest> Requests() const;
   std::size_t RequestCount() const;
+  // Connections accepted, whether or not a request came over them.
+  std::size_t ConnectionCount() const;
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout);
 
   // A loopback port with nothing listening on it, for "connection refused".
@@ -85,6 +103,7 @@ class LoopbackServer {
   void Respond(std::uintptr_t client, const ScriptedResponse& response);
   ScriptedResponse NextResponse(const RecordedRequest& request);
   void WaitForRelease();
+  void Drip(std::uintptr_t client, const ScriptedResponse& response);
 
   std::uintptr_t m_listener = ~std::uintptr_t{0};
   int m_port = 0;
@@ -93,6 +112,7 @@ class LoopbackServer {
   std::deque<ScriptedResponse> m_queue;
   Handler m_handler;
   std::vector<RecordedRequest> m_requests;
+  std::size_t m_connections = 0;
   std::vector<std::uintptr_t> m_openClients;
   std::vector<std::thread> m_workers;
   bool m_released = false;

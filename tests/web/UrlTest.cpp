@@ -30,6 +30,25 @@ TEST(UrlTest, HostPortAndPath) {
       {"http://t/x", "t", "t", 80, "/x"},
       {"https://tp/y?z", "tp", "tp", 443, "/y?z"},
       {"http://host/a#frag", "host", "host", 80, "/a#frag"},
+      // Ports: digits only, 1..65535; anything else reads as 0 (refused).
+      {"http://h:1/", "h", "h:1", 1, "/"},
+      {"http://h:65535/", "h", "h:65535", 65535, "/"},
+      {"http://h:080/", "h", "h:080", 80, "/"},
+      {"http://h:0/", "h", "h:0", 0, "/"},
+      {"http://h:65536/", "h", "h:65536", 0, "/"},
+      {"http://h:83630/", "h", "h:83630", 0, "/"},  // not 18094, its low 16 bits
+      {"http://h:99999999999/", "h", "h:99999999999", 0, "/"},
+      {"http://h:80a/", "h", "h:80a", 0, "/"},
+      {"http://h:-1/", "h", "h:-1", 0, "/"},
+      {"http://h:/", "h", "h:", 0, "/"},
+      {"http://a:1:2/", "a", "a:1:2", 0, "/"},  // which of the two?
+      // Bracketed IPv6 literals: the address inside, the port after "]:".
+      {"http://[::1]:8080/x", "::1", "[::1]:8080", 8080, "/x"},
+      {"http://[::1]/", "::1", "[::1]", 80, "/"},
+      {"HTTPS://[FE80::1]/p?q", "fe80::1", "[fe80::1]", 443, "/p?q"},
+      {"http://[::1]:65536/", "::1", "[::1]:65536", 0, "/"},
+      {"http://[::1]x/", "::1", "[::1]x", 0, "/"},   // junk after the bracket
+      {"http://[::1/", "[::1", "[::1", 0, "/"},      // never closed
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UrlHost(c.address), c.host) << c.address;
@@ -41,6 +60,7 @@ TEST(UrlTest, HostPortAndPath) {
 
 TEST(UrlTest, MainDomainKeepsTheLastTwoLabels) {
   EXPECT_EQ(UrlHost("http://pan.baidu.com/s/1", true), "baidu.com");
+  EXPECT_EQ(UrlHost("http://[::1]:81/", true), "::1");  // no labels in an IPv6 literal
   EXPECT_EQ(UrlHost("http://a.b.example.com:81/", true, true), "example.com:81");
   EXPECT_EQ(UrlHost("http://localhost/", true), "localhost");
 }

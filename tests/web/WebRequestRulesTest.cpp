@@ -119,4 +119,28 @@ TEST(WebRequestRulesTest, ReadResponseHeaders) {
   }
 }
 
+// 40,000 header lines, as a hostile server may send: every Set-Cookie pair in
+// order and the last Location, read in one pass (a reading that searched from
+// the start of the text for every line took half a minute here).
+TEST(WebRequestRulesTest, ReadResponseHeadersOfFortyThousandLines) {
+  constexpr int kLines = 40000;
+  std::string raw = "HTTP/1.1 302 Found\r\n";
+  std::string cookies;
+  for (int i = 0; i < kLines; ++i) {
+    const std::string n = std::to_string(i);
+    if (i % 97 == 0) {
+      raw += "Set-Cookie: c" + n + "=" + n + "; path=/\r\n";
+      cookies += (cookies.empty() ? "c" : "; c") + n + "=" + n;
+    } else if (i % 1000 == 999) {
+      raw += "Location: /hop" + n + "\r\n";
+    } else {
+      raw += "X-Line-" + n + ": \xD6\xD0\xCE\xC4 value " + n + "\r\n";  // 中文 in the value
+    }
+  }
+  raw += "\r\n";
+  ResponseHeaderFacts facts = ReadResponseHeaders(raw);
+  EXPECT_EQ(facts.redirectTarget, "/hop39999");
+  EXPECT_EQ(facts.returnedCookies, cookies);
+}
+
 }  // namespace

@@ -3,12 +3,15 @@
 #include "web/WebRequest.h"
 
 #include <windows.h>
+#include <psapi.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <future>
+#include <optional>
 
 #include "tests/support/LoopbackServer.h"
 #include "web/WebRequestRules.h"
@@ -385,6 +388,207 @@ TEST_F(WebRequestTest, FailuresDoNotLeakHandles) {
   for (int i = 0; i < 40; ++i) round();
   GetProcessHandleCount(GetCurrentProcess(), &after);
   EXPECT_LT(after, before + 20) << "before " << before << ", after " << after;
+}
+
+
+// --- Bounded requests ------------------------------------------------------
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(WebRequestTest, ADrippingServerIsCutAtTheDeadline) {
+  ScriptedResponse drip = Ok("drip");
+  drip.fault = ServerFault::Drip;
+  drip.dripInterval = 100ms;
+  server.Enqueue(drip);
+  WebRequestOptions options;
+  options.limits.deadline = 2s;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string body = WebRequest(server.Url("/drip"), options);
+  const double seconds = SecondsSince(start);
+  // Ended by the deadline, not by the server (which would go on for minutes).
+  EXPECT_GE(seconds, 1.9);
+  EXPECT_LT(seconds, 5.0);
+  // What had come is returned as it came: about ten bytes a second.
+  EXPECT_GE(body.size(), 5u);
+  EXPECT_LE(body.size(), 40u);
+  std::string expected;
+  while (expected.size() < body.size()) expected += "drip";
+  expected.resize(body.size());
+  EXPECT_EQ(body, expected);
+  EXPECT_NE(options.rawHeaders.find("HTTP/1.1 200"), std::string::npos);
+}
+
+// A server that accepts the request and then says nothing: the receive
+// time-out ends the wait long before the deadline, as a failed exchange.
+TEST_F(WebRequestTest, ASilentServerIsLeftAtTheReceiveTimeout) {
+  ScriptedResponse silent = Ok("too late");
+  silent.fault = ServerFault::HoldUntilReleased;
+  server.Enqueue(silent);
+  server.Enqueue(silent);  // WinINet may try a second connection
+  WebRequestOptions options;
+  options.limits.receiveTimeout = 1s;
+  // Should the time-out fail, the server speaks after 20 s, so the test ends.
+  std::promise<void> returned;
+  std::thread releaser([&server = server, done = returned.get_future()] {
+    done.wait_for(20s);
+    server.Release();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  const std::string body = WebRequest(server.Url("/silent"), options);
+  const double seconds = SecondsSince(start);
+  returned.set_value();
+  releaser.join();
+  EXPECT_EQ(body, "");
+  EXPECT_EQ(options.rawHeaders, kBlankHeaders);
+  EXPECT_GE(seconds, 0.9);
+  EXPECT_LT(seconds, 10.0);
+}
+
+// A server that redirects `/hop<n>` to `/hop<n+1>` until `/hop<last>`, which
+// answers "arrived"; with no last hop it redirects for ever (up to a guard
+// that makes a client without a bound fail instead of hang).
+void ServeRedirectChain(LoopbackServer& server, std::optional<int> lastHop) {
+  constexpr std::size_t kGuard = 200;
+  server.SetHandler([&server, lastHop](const RecordedRequest& request) {
+    const int hop = std::stoi(request.Target().substr(std::string("/hop").size()));
+    if (lastHop ? hop == *lastHop : server.RequestCount() > kGuard) return Ok("arrived");
+    return Redirect(server.Url("/hop" + std::to_string(hop + 1)));
+  });
+}
+
+struct RedirectCase {
+  const char* name;
+  std::optional<int> lastHop;  // redirects before the answer; none: a loop
+  std::size_t requests;        // requests the server sees
+  bool arrives;
+};
+
+TEST_F(WebRequestTest, RedirectsAreBoundedAtTwenty) {
+  ASSERT_EQ(RequestLimits{}.maxRedirects, 20);
+  const RedirectCase cases[] = {
+      {"twenty redirects", 20, 21, true},
+      {"twenty-one redirects", 21, 21, false},
+      {"a loop", std::nullopt, 21, false},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer chain;
+    ServeRedirectChain(chain, c.lastHop);
+    WebRequestOptions options;
+    const std::string body = WebRequest(chain.Url("/hop0"), options);
+    EXPECT_EQ(chain.RequestCount(), c.requests) << c.name;
+    if (c.arrives) {
+      EXPECT_EQ(body, "arrived") << c.name;
+      EXPECT_NE(options.rawHeaders.find("HTTP/1.1 200"), std::string::npos) << c.name;
+      EXPECT_EQ(options.redirectTarget, options.rawHeaders) << c.name;
+    } else {
+      // Cut short like a failed send.
+      EXPECT_EQ(body, "") << c.name;
+      EXPECT_EQ(options.rawHeaders, kBlankHeaders) << c.name;
+    }
+  }
+}
+
+struct MemoryFigures {
+  std::size_t workingSet = 0;
+  std::size_t peakWorkingSet = 0;
+};
+
+MemoryFigures ProcessMemory() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  return {counters.WorkingSetSize, counters.PeakWorkingSetSize};
+}
+
+TEST_F(WebRequestTest, BodiesStopAtTheCap) {
+  constexpr std::size_t kMegabyte = 1024 * 1024;
+  ASSERT_EQ(RequestLimits{}.maxBodyBytes, 32 * kMegabyte);
+  // 40 MB announced and sent: reading stops at 32 MB, like a connection
+  // closed there, and the process grows by little more than the body.
+  ScriptedResponse huge;
+  huge.generatedBodyBytes = 40 * kMegabyte;
+  server.Enqueue(huge);
+  const MemoryFigures before = ProcessMemory();
+  WebRequestOptions options;
+  std::string body = WebRequest(server.Url("/huge"), options);
+  const MemoryFigures after = ProcessMemory();
+  ASSERT_EQ(body.size(), 32 * kMegabyte);
+  for (std::size_t i = 0; i < body.size(); i += 4093) ASSERT_EQ(body[i], GeneratedBodyByte(i)) << i;
+  EXPECT_EQ(body.back(), GeneratedBodyByte(body.size() - 1));
+  EXPECT_NE(options.rawHeaders.find("HTTP/1.1 200"), std::string::npos);
+  EXPECT_LT(after.peakWorkingSet, before.workingSet + 2 * body.size())
+      << "peak " << after.peakWorkingSet << ", before " << before.workingSet;
+  body = {};
+
+  // A cap set by the caller, just below, at and above the body's size.
+  struct CapCase {
+    std::size_t cap;
+    std::size_t returned;
+  } caps[] = {{4999, 4999}, {5000, 5000}, {5001, 5000}, {1, 1}};
+  std::string page(5000, 'p');
+  for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<char>('a' + i % 26);
+  for (const auto& c : caps) {
+    server.Enqueue(Ok(page));
+    WebRequestOptions capped;
+    capped.limits.maxBodyBytes = c.cap;
+    EXPECT_EQ(WebRequest(server.Url("/capped"), capped), page.substr(0, c.returned)) << c.cap;
+  }
+}
+
+TEST(WebRequestPortTest, AnInvalidPortReachesNoServer) {
+  // 83630 cut to 16 bits is 18094: listen there and see that nothing comes.
+  constexpr int kTruncatedPort = 83630 - 65536;
+  LoopbackServer truncated(kTruncatedPort);
+  if (!truncated.Listening()) GTEST_SKIP() << "port " << kTruncatedPort << " is not free here";
+  // Port 0 (and 65536 cut to 0) would let WinINet pick its default, 80; "80a"
+  // once read as 80. Watch 80 too where it can be bound.
+  LoopbackServer defaultPort(80);
+  const char* ports[] = {"0", "65536", "83630", "80a", "-1", "", "8080x", "1:2"};
+  for (const char* port : ports) {
+    WebRequestOptions options;
+    options.cookies = "keep=1";
+    EXPECT_EQ(WebRequest(std::string("http://127.0.0.1:") + port + "/", options), "") << port;
+    // Refused before anything was sent: the variables are as they were.
+    EXPECT_EQ(options.rawHeaders, "") << port;
+    EXPECT_EQ(options.extraHeaders, "") << port;
+    EXPECT_EQ(options.cookies, "keep=1") << port;
+  }
+  // A request that does come, after the refused ones: the server accepts
+  // connections in order, so once it is recorded any earlier one would be too.
+  EXPECT_EQ(WebRequest(truncated.Url("/control")), "");
+  ASSERT_TRUE(truncated.WaitForRequests(1, 5s));
+  EXPECT_EQ(truncated.ConnectionCount(), 1u);
+  EXPECT_EQ(truncated.Requests()[0].Target(), "/control");
+  if (defaultPort.Listening()) EXPECT_EQ(defaultPort.ConnectionCount(), 0u);
+}
+
+// Many response header lines end to end: read whole, the known answer found.
+// (40,000 lines are read by ReadResponseHeaders in web_text_tests; through
+// Wine's WinINet, whose own header store grows one line at a time, that many
+// take minutes, so this test uses fewer.)
+TEST_F(WebRequestTest, ManyHeaderLines) {
+  constexpr int kLines = 4000;
+  std::vector<std::string> headers;
+  headers.reserve(kLines);
+  for (int i = 0; i < kLines; ++i) {
+    if (i % 1000 == 500)
+      headers.push_back("Set-Cookie: c" + std::to_string(i) + "=" + std::to_string(i) + "; path=/");
+    else
+      headers.push_back("X-Line-" + std::to_string(i) + ": value " + std::to_string(i));
+  }
+  headers.push_back("Location: /after-the-lines");
+  server.Enqueue(Ok("body", headers));
+  WebRequestOptions options;
+  options.noRedirect = true;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WebRequest(server.Url("/many"), options), "body");
+  const double seconds = SecondsSince(start);
+  EXPECT_EQ(options.redirectTarget, "/after-the-lines");
+  EXPECT_EQ(options.returnedCookies, "c500=500; c1500=1500; c2500=2500; c3500=3500");
+  EXPECT_NE(options.rawHeaders.find("\r\nX-Line-3999: value 3999\r\n"), std::string::npos);
+  std::printf("%d header lines through WebRequest: %.2f s\n", kLines, seconds);
 }
 
 }  // namespace
