@@ -1,5 +1,7 @@
 #include "app/AppControls.h"
 
+#include "ui/controls/listview/ListView.h"
+
 AppControls::AppControls(const MainWindowControls& c)
     : resultList(c.resultList, gate),
       baiduChoice(c.baiduChoice, gate),
@@ -9,4 +11,5 @@ AppControls::AppControls(const MainWindowControls& c)
       customDomainBox(c.customDomainBox, gate),
       keywordBox(c.keywordBox, gate),
       countBox(c.countBox, gate),
-      resourceCount(c.resourceCount, gate) {}
+      resourceCount(c.resourceCount, gate),
+      notices(c.resultList, gate) {}

@@ -12,6 +12,7 @@
 
 #include "app/ControlAdapters.h"
 #include "app/ControlGate.h"
+#include "app/RefusalNotice.h"
 #include "app/SearchJob.h"
 
 class Button;
@@ -39,7 +40,7 @@ class AppControls {
   AppControls& operator=(const AppControls&) = delete;
 
   // What a search job reads and writes.
-  SearchWindow JobWindow() { return {keywordBox, countBox, resourceCount, resultList, rowLock}; }
+  SearchWindow JobWindow() { return {keywordBox, countBox, resourceCount, resultList, rowLock, &notices}; }
 
   ControlGate gate;  // first: every adapter below passes through it
   std::mutex rowLock;
@@ -52,4 +53,5 @@ class AppControls {
   EditBoxAdapter keywordBox;
   EditBoxAdapter countBox;
   LabelAdapter resourceCount;
+  SearchNoticeAdapter notices;  // a refused search, told through the result list
 };

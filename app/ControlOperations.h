@@ -50,3 +50,12 @@ class ListViewOperations {
   // The row last pressed with the mouse; 0 when none. UI thread.
   virtual int FocusedRow() = 0;
 };
+
+class SearchNoticeOperations {
+ public:
+  virtual ~SearchNoticeOperations() = default;
+  // The search engine answered with its verification page instead of
+  // results. Tells the user on the UI thread, never on the caller's; returns
+  // at once. Any thread.
+  virtual void EngineRefused() = 0;
+};

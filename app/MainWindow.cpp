@@ -7,6 +7,7 @@
 #include "app/BuildSettings.h"
 #include "app/Globals.h"
 #include "app/LinkOpener.h"
+#include "app/MainWindowExtras.h"
 #include "app/SearchJob.h"
 #include "app/SearchPatterns.h"
 #include "ui/controls/button/Button.h"
@@ -145,6 +146,7 @@ void OnMainWindowCreate(HWND window) {
                                 [](Element*, Element*, UINT, WPARAM, LPARAM) { OnResultDoubleClick(); });
   host.SetOnClick([](HWND owner, Element* element, WPARAM, LPARAM, int) { OnTitleButtonClick(owner, element); });
   host.SetCloseAnimation(kAnimationWipeLeft);  // the picture vanishes from the left edge
+  InstallMainWindowExtras(window);
 
   g.controls = new AppControls({*g.resultList, *g.baiduChoice, *g.huaweiChoice, *g.choice115, *g.customChoice,
                                 *g.customDomainBox, *g.keywordBox, *g.countBox, *g.resourceCount});

@@ -3,6 +3,7 @@
 // console tools. Every operation takes the control's own lock, so they may be
 // used from several threads at once.
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -62,4 +63,14 @@ class MemoryListView final : public ListViewOperations {
   const int m_columns;
   std::vector<std::vector<std::string>> m_rows;
   int m_focusedRow = 0;
+};
+
+// Counts the notices instead of showing them.
+class MemorySearchNotices final : public SearchNoticeOperations {
+ public:
+  void EngineRefused() override { ++m_refusals; }
+  int Refusals() const { return m_refusals.load(); }
+
+ private:
+  std::atomic<int> m_refusals{0};
 };

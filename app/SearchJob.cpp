@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/BuildSettings.h"
+#include "app/EngineRefusal.h"
 #include "app/PageText.h"
 #include "app/SearchPatterns.h"
 #include "app/SearchQuery.h"
@@ -24,9 +25,11 @@ SearchJob::SearchJob(SearchWindow window, std::string engineRoot, std::string dr
 // A page as code-page-936 text, whatever character set it declares. The
 // body is handed over to the conversion, so it is gone before the text is
 // matched.
-std::string SearchJob::Fetch(const std::string& address) {
+std::string SearchJob::Fetch(const std::string& address, std::string* finalAddress) {
   const auto start = std::chrono::steady_clock::now();
-  std::string body = WebRequest(address);
+  WebRequestOptions options;
+  std::string body = WebRequest(address, options);
+  if (finalAddress) *finalAddress = std::move(options.finalUrl);
   m_stats.fetchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++m_stats.fetches;
   return PageText(std::move(body));
@@ -42,10 +45,18 @@ void SearchJob::Run() {
   }
   const int firstCount = ParseCount(m_window.countBox.Text());
 
+  std::string countEndedAt;
   const std::string countPage =
-      Fetch(SearchAddress(m_engineRoot, m_driveDomain, m_window.keywordBox.Text()));
+      Fetch(SearchAddress(m_engineRoot, m_driveDomain, m_window.keywordBox.Text()), &countEndedAt);
   matcher.Create(kEstimatePattern, countPage);
   m_window.countLabel.Text(std::string(kCountLabelPrefix) + matcher.SubMatchText(1, 1));
+  if (IsEngineRefusal(countPage, countEndedAt)) {
+    // The result pages would be refused as well, and more queries only
+    // prolong the block; the user is told instead of seeing an empty list.
+    m_outcome = SearchOutcome::Refused;
+    if (m_window.notices) m_window.notices->EngineRefused();
+    return;
+  }
 
   // However large the typed count, no more than the build's page bound: the
   // engine serves far fewer, and a count cannot make an endless run of requests.

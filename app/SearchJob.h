@@ -22,6 +22,13 @@ struct SearchWindow {
   LabelOperations& countLabel;
   ListViewOperations& resultList;
   std::mutex& resultListLock;
+  // Told when the engine refuses the search; none: nobody is told.
+  SearchNoticeOperations* notices = nullptr;
+};
+
+enum class SearchOutcome {
+  Completed,  // every page was fetched (whatever they held)
+  Refused,    // the count page was the engine's verification page; no result page was fetched
 };
 
 // Figures of one run, for benchmarks and diagnosis.
@@ -38,13 +45,18 @@ class SearchJob {
   SearchJob(SearchWindow window, std::string engineRoot, std::string driveDomain, std::string hitPattern);
 
   // Runs the whole search on the calling thread; returns after the last page.
-  // Nothing is reported: a page that cannot be fetched adds no rows.
+  // A page that cannot be fetched adds no rows and is not reported. When the
+  // count page is the engine's verification page (IsEngineRefusal), the job
+  // tells the window's notices and ends there, without the result pages.
   void Run();
 
   const SearchStats& Stats() const { return m_stats; }
+  SearchOutcome Outcome() const { return m_outcome; }
 
  private:
-  std::string Fetch(const std::string& address);
+  // The page as code-page-936 text; `finalAddress`, when given, receives the
+  // address the request ended on after redirects.
+  std::string Fetch(const std::string& address, std::string* finalAddress = nullptr);
   void AddRows(class RegexMatcher& matcher);
 
   SearchWindow m_window;
@@ -53,4 +65,5 @@ class SearchJob {
   const std::string m_hitPattern;
   const bool m_detailed;
   SearchStats m_stats;
+  SearchOutcome m_outcome = SearchOutcome::Completed;
 };

@@ -189,6 +189,7 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
   };
 
   Exchange exchange;
+  std::string address = url;
   {
     // Declared before the hop, so it closes last.
     InternetHandle internet = OpenInternet(agent, options.proxy);
@@ -200,7 +201,6 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
     if (options.method != 0 && options.postBytes.empty()) options.postBytes = options.postText;
     const std::string* body = options.method != 0 ? &options.postBytes : nullptr;
 
-    std::string address = url;
     for (int redirect = 0;; ++redirect) {
       // Not every WinINet fails the send when the server closes without a
       // status line, so the status code decides as well.
@@ -236,6 +236,7 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
     }
   }
 
+  options.finalUrl = std::move(address);
   options.rawHeaders = std::move(exchange.rawHeaders);
   ResponseHeaderFacts facts = ReadResponseHeaders(options.rawHeaders);
   options.returnedCookies = std::move(facts.returnedCookies);

@@ -50,6 +50,11 @@ struct WebRequestOptions {
   // "host:port" of a proxy for plain-HTTP requests; only whether it is set counts.
   std::optional<std::string> proxy;
   std::string rawHeaders;  // out: the raw response headers, lines joined by CR LF
+  // out: the address the exchange ended on, after every redirect followed:
+  // the last one requested, whether it answered or not (a redirect to a host
+  // that cannot be reached ends there). The address itself when no redirect
+  // was followed; untouched when nothing was sent.
+  std::string finalUrl;
   RequestLimits limits;    // in: time-outs, deadline, body cap and redirect bound
 };
 

@@ -20,6 +20,8 @@
 #include "app/MainWindow.h"
 #include "app/MemoryControls.h"
 #include "app/Program.h"
+#include "app/RefusalNotice.h"
+#include "app/ResultListMenu.h"
 #include "app/SearchPatterns.h"
 #include "tests/support/DawdlingListView.h"
 #include "tests/support/LoopbackServer.h"
@@ -33,6 +35,7 @@
 #include "ui/controls/sysbutton/SysButton.h"
 #include "ui/controls/titlebar/TitleBar.h"
 #include "ui/core/HostWindow.h"
+#include "web/Encoding.h"
 
 namespace {
 
@@ -486,4 +489,302 @@ TEST_F(MainWindowTest, TwoQuickPressesStartTwoJobs) {
     PumpFor(100);
   }
 }
+}  // namespace
+
+// ---- the result list's menu, Enter to search, the notice of a refused search ----------
+
+namespace {
+
+using ui_test::ModalScript;
+
+std::vector<std::string> MenuCaptions(HWND menu) {
+  std::vector<std::string> captions;
+  for (MenuPanel* panel : MenuPanelsOf(menu)) captions.push_back(Utf16ToText(panel->Item().text, kCodePageAnsi));
+  return captions;
+}
+
+// Posts a click on the item of `menu` with that caption; false when it has none.
+bool ClickMenuItem(HWND menu, std::string_view caption) {
+  for (MenuPanel* panel : MenuPanelsOf(menu)) {
+    if (Utf16ToText(panel->Item().text, kCodePageAnsi) != caption) continue;
+    const RectF b = panel->Bounds();
+    PostClickTo(menu, static_cast<int>(b.X + b.Width / 2), static_cast<int>(b.Y + b.Height / 2));
+    return true;
+  }
+  return false;
+}
+
+// What an open menu showed and where.
+struct MenuVisit {
+  std::vector<std::string> captions;
+  RECT rect{};
+  POINT pointer{};  // where the pointer was while it stood open
+};
+
+// Runs `open` (input whose handling opens a menu and runs its loop), records
+// the menu, then chooses `choice` in it with a posted click, or closes it
+// with Escape when `choice` is empty.
+MenuVisit VisitMenu(const std::function<void()>& open, std::string_view choice) {
+  MenuVisit visit;
+  HWND menu = nullptr;
+  ModalScript script({
+      [&] {
+        const auto menus = VisibleThreadPopups(kPopupMenu);
+        if (menus.size() != 1) return false;
+        menu = menus.front();
+        return true;
+      },
+      [&] {
+        visit.captions = MenuCaptions(menu);
+        GetWindowRect(menu, &visit.rect);
+        GetCursorPos(&visit.pointer);
+        if (choice.empty())
+          PostKeyTo(menu, VK_ESCAPE);
+        else
+          EXPECT_TRUE(ClickMenuItem(menu, choice)) << "no item " << choice;
+        return true;
+      },
+      [&] { return !IsWindow(menu); },
+  });
+  open();
+  EXPECT_TRUE(PumpUntil([&] { return script.Finished(); }));
+  EXPECT_FALSE(script.TimedOut()) << "stuck at step " << script.StepReached();
+  return visit;
+}
+
+const std::vector<std::string> kRowMenu{std::string(kOpenLinkItem), std::string(kCopyLinkItem),
+                                        std::string(kCopyAllLinksItem)};
+const std::vector<std::string> kNoRowMenu{std::string(kCopyAllLinksItem)};
+
+void ExpectClipboard(const std::string& text, const char* what) {
+  EXPECT_EQ(ClipboardAnsi(), text) << what << " (CF_TEXT)";
+  EXPECT_EQ(ClipboardUnicode(), GbkToUtf16(text, Terminator::Drop)) << what << " (CF_UNICODETEXT)";
+}
+
+// A right-button release on row 3 opens the row's menu at the pointer;
+// "复制链接" puts exactly that row's link on the clipboard in both formats,
+// "复制全部链接" every link in row order. The context-menu key opens the
+// menu of the focused row under that row.
+TEST_F(MainWindowTest, TheListMenuCopiesOneLinkOrEveryLink) {
+  TypeInto(*G().keywordBox, "movie");
+  SearchAndWait(1);
+  ListView& list = *G().resultList;
+  ASSERT_EQ(list.RowCount(), 100);
+  auto link = [&](int row) { return engine.Hit("pan.baidu.com", "movie", row - 1).link; };
+
+  ASSERT_TRUE(PutAnsiOnClipboard("before"));
+  const POINT third = RowPoint(3);
+  MenuVisit visit = VisitMenu([&] { RightClick(third.x, third.y); }, kCopyLinkItem);
+  EXPECT_EQ(visit.captions, kRowMenu);
+  EXPECT_EQ(visit.rect.left, visit.pointer.x) << "the menu opens at the pointer";
+  EXPECT_EQ(visit.rect.top, visit.pointer.y);
+  EXPECT_EQ(list.FocusedRow(), 3);
+  ExpectClipboard(link(3), "row 3's link");
+
+  const POINT fifth = RowPoint(5);
+  visit = VisitMenu([&] { RightClick(fifth.x, fifth.y); }, kCopyAllLinksItem);
+  EXPECT_EQ(visit.captions, kRowMenu);
+  std::string all;
+  for (int row = 1; row <= 100; ++row) all += (row > 1 ? "\r\n" : "") + link(row);
+  ExpectClipboard(all, "every link");
+  EXPECT_EQ(AllLinks(list), all);
+
+  // The key: on the focused row 2, the menu opens just under that row.
+  const POINT second = RowPoint(2);
+  Click(second.x, second.y);
+  ASSERT_EQ(list.FocusedRow(), 2);
+  visit = VisitMenu([&] { Type(VK_APPS); }, kCopyLinkItem);
+  EXPECT_EQ(visit.captions, kRowMenu);
+  const RectF item = list.ItemRect(2);
+  POINT underRow{0, static_cast<LONG>(list.Top() + list.ViewRect().Y + item.Y + item.Height)};
+  ClientToScreen(window, &underRow);
+  EXPECT_EQ(visit.rect.top, underRow.y);
+  ExpectClipboard(link(2), "row 2's link");
+  EXPECT_EQ(G().mainHost->Focus(), &list) << "the keyboard's user stays in the list";
+  EXPECT_TRUE(opened.empty());
+}
+
+// "打开链接" follows the double click's rule: a javascript: or file: link
+// reaches nothing, a web address the shell. Over no row only "复制全部链接"
+// is offered, and it copies the links as they are.
+TEST_F(MainWindowTest, TheListMenuOpensOnlyWebLinks) {
+  const std::string page = U8(
+      u8"<p>百度为您找到相关结果约3个<</p>\n"
+      u8"<h3><a href=\"javascript:alert(1)\" target=\"_blank\">a<em>b</em>c</a></h3>\n"
+      u8"<h3><a href=\"file:///C:/Windows/System32/calc.exe\" target=\"_blank\">d<em>e</em>f</a></h3>\n"
+      u8"<h3><a href=\"HTTPS://example.org/s/1\" target=\"_blank\">g<em>h</em>i</a></h3>\n");
+  server.SetHandler([page](const RecordedRequest& request) {
+    ScriptedResponse response;
+    response.headers = {"Content-Type: text/html;charset=utf-8"};
+    response.body = request.Target().ends_with("&pn=0") ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
+    return response;
+  });
+  TypeInto(*G().keywordBox, "x");
+  ClickOn(*G().choice115);
+  SearchAndWait(1);
+  ListView& list = *G().resultList;
+  ASSERT_EQ(list.RowCount(), 3);
+
+  for (int row : {1, 2}) {
+    const POINT p = RowPoint(row);
+    EXPECT_EQ(VisitMenu([&] { RightClick(p.x, p.y); }, kOpenLinkItem).captions, kRowMenu) << row;
+    EXPECT_TRUE(opened.empty()) << "row " << row << " handed " << opened.front();
+  }
+  const POINT third = RowPoint(3);
+  VisitMenu([&] { RightClick(third.x, third.y); }, kOpenLinkItem);
+  EXPECT_EQ(opened, (std::vector<std::string>{"HTTPS://example.org/s/1"}));
+
+  // Below the last row.
+  const int belowRows = list.Top() + list.Height() - 12;
+  ASSERT_TRUE(PutAnsiOnClipboard("before"));
+  EXPECT_EQ(VisitMenu([&] { RightClick(third.x, belowRows); }, kCopyAllLinksItem).captions, kNoRowMenu);
+  ExpectClipboard("javascript:alert(1)\r\nfile:///C:/Windows/System32/calc.exe\r\nHTTPS://example.org/s/1",
+                  "every link");
+  EXPECT_EQ(opened.size(), 1u);
+}
+
+// An empty list offers no menu, neither on the mouse nor on the key.
+TEST_F(MainWindowTest, AnEmptyListHasNoMenu) {
+  bool menuOpened = false;
+  ModalScript watch({[&] {
+    if (!VisibleThreadPopups(kPopupMenu).empty()) {
+      menuOpened = true;
+      ModalScript::CloseThreadPopups();
+    }
+    return false;
+  }});
+  ListView& list = *G().resultList;
+  ASSERT_EQ(list.RowCount(), 0);
+  const POINT p = Centre(list);
+  RightClick(p.x, p.y);
+  Click(p.x, p.y);  // the list takes the focus
+  ASSERT_EQ(G().mainHost->Focus(), &list);
+  Type(VK_APPS);
+  PumpFor(300);
+  EXPECT_FALSE(menuOpened);
+}
+
+// Enter in the keyword box or the count box is a press of 搜索: the same
+// prompt for an empty keyword (and no request), one job per press with a
+// keyword, none for a held key's repeats. Enter in the other boxes and in
+// the list does what it did before: nothing.
+TEST_F(MainWindowTest, EnterInTheKeywordOrCountBoxSearches) {
+  MessageBoxRecorder boxes;
+  ClickOn(*G().keywordBox);
+  Type(VK_RETURN);
+  PumpFor(300);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{std::string(kEmptyKeywordPrompt)}));
+  EXPECT_EQ(boxes.owners, (std::vector<HWND>{window}));
+  EXPECT_EQ(server.RequestCount(), 0u);
+  EXPECT_EQ(finished->load(), 0);
+
+  TypeText("movie");
+  Type(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return finished->load() >= 1; }));
+  PumpFor(300);
+  EXPECT_EQ(finished->load(), 1) << "one job";
+  EXPECT_EQ(server.RequestCount(), 11u);
+  EXPECT_EQ(G().resultList->RowCount(), 100);
+
+  ClickOn(*G().countBox);
+  Type(VK_RETURN);
+  ASSERT_TRUE(PumpUntil([&] { return finished->load() >= 2; }));
+  // A repeat of the held key.
+  Key(WM_KEYDOWN, VK_RETURN, 1 | (LPARAM{1} << 30));
+  Key(WM_KEYUP, VK_RETURN, 0xC0000001);
+  PumpFor(300);
+  EXPECT_EQ(finished->load(), 2);
+  EXPECT_EQ(server.RequestCount(), 22u);
+
+  ClickOn(*G().customDomainBox);
+  Type(VK_RETURN);
+  const POINT row = RowPoint(1);
+  Click(row.x, row.y);
+  Type(VK_RETURN);
+  PumpFor(300);
+  EXPECT_EQ(finished->load(), 2);
+  EXPECT_EQ(server.RequestCount(), 22u);
+  EXPECT_EQ(boxes.texts.size(), 1u);
+  EXPECT_TRUE(opened.empty());
+}
+
+// The engine answers with its verification page: the job makes the count
+// query only, lists nothing, and the window says why once, with a message
+// box over the main window made on this (the UI) thread; the recorder only
+// sees boxes of this thread. The next search, answered normally, works.
+TEST_F(MainWindowTest, ARefusedSearchIsToldOnceAndTheNextOneWorks) {
+  MessageBoxRecorder boxes;
+  engine.SetMode(EngineMode::Verification);
+  TypeInto(*G().keywordBox, "movie");
+  SearchAndWait(1);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); })) << "no notice";
+  PumpFor(300);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{std::string(kEngineRefusedNotice)}));
+  EXPECT_EQ(boxes.owners, (std::vector<HWND>{window}));
+  const std::string query = "/s?wd=site%3A%28pan.baidu.com%29%20movie";
+  EXPECT_EQ(Targets(), (std::vector<std::string>{query}));
+  EXPECT_EQ(G().resultList->RowCount(), 0);
+  EXPECT_EQ(G().resourceCount->Text(), "资源数:");
+
+  engine.SetMode(EngineMode::Results);
+  SearchAndWait(2);
+  EXPECT_EQ(server.RequestCount(), 12u);
+  EXPECT_EQ(G().resultList->RowCount(), 100);
+  EXPECT_EQ(G().resourceCount->Text(), "资源数:1,230");
+  EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// The engine sends the count query on to its verification host. Under Wine
+// "wappass.localhost" does not resolve, so the request ends there without
+// an answer; only the host of the address it ended on tells the refusal.
+TEST_F(MainWindowTest, ASearchSentToTheVerificationHostIsRefused) {
+  MessageBoxRecorder boxes;
+  engine.SetMode(EngineMode::VerificationHost);
+  TypeInto(*G().keywordBox, "movie");
+  SearchAndWait(1);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); })) << "no notice";
+  PumpFor(300);
+  EXPECT_EQ(boxes.texts, (std::vector<std::string>{std::string(kEngineRefusedNotice)}));
+  std::size_t queries = 0, captchas = 0;
+  for (const std::string& target : Targets()) {
+    queries += target.starts_with("/s?");
+    captchas += target.starts_with(kSampleCaptchaPath);
+  }
+  EXPECT_EQ(queries, 1u) << "the count query only";
+  std::printf("requests that reached the verification host: %zu\n", captchas);
+  EXPECT_EQ(G().resultList->RowCount(), 0);
+}
+
+// A refusal that arrives while the notice is open (a second search refused
+// at the same time) shows no second box.
+TEST_F(MainWindowTest, ARefusalWhileTheNoticeIsOpenShowsNoSecondBox) {
+  engine.SetMode(EngineMode::Verification);
+  std::size_t boxesWhileOpen = 0;
+  DWORD second = 0;
+  ModalScript script({
+      [&] {
+        const auto open = VisibleThreadPopups(kPopupMessageBox);
+        if (open.empty()) return false;
+        G().controls->notices.EngineRefused();
+        G().controls->notices.EngineRefused();
+        second = GetTickCount();
+        return true;
+      },
+      [&] { return GetTickCount() - second > 300; },
+      [&] {
+        const auto open = VisibleThreadPopups(kPopupMessageBox);
+        boxesWhileOpen = open.size();
+        for (HWND box : open) PostMessageW(box, WM_CLOSE, 0, 0);
+        return true;
+      },
+  });
+  TypeInto(*G().keywordBox, "movie");
+  SearchAndWait(1);
+  ASSERT_TRUE(PumpUntil([&] { return script.Finished(); }));
+  EXPECT_FALSE(script.TimedOut()) << "stuck at step " << script.StepReached();
+  EXPECT_EQ(boxesWhileOpen, 1u);
+  PumpFor(300);
+  EXPECT_TRUE(VisibleThreadPopups(kPopupMessageBox).empty()) << "a second notice followed the first";
+}
+
 }  // namespace

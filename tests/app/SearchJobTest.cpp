@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -387,6 +388,81 @@ TEST_F(SearchJobTest, ConcurrentJobsKeepEveryRowWhole) {
     if (sawFirst && sawSecond) ++interleaved;
   }
   EXPECT_GT(interleaved, 0) << "the two jobs never wrote into the list at the same time";
+}
+
+// The engine refuses: its verification page for the count query, or the
+// count query sent on to its verification host. The job makes that one
+// request only, adds no row, tells the notices once and says so; the label
+// shows what the page gave, the bare prefix. A refusal of a result page only
+// (not looked for), an ordinary redirect and a page that merely names the
+// host change nothing.
+struct RefusalCase {
+  const char* name;
+  std::function<ScriptedResponse(const RecordedRequest&, LoopbackServer&)> answer;
+  bool refused;
+  const char* label = "资源数:";
+};
+
+ScriptedResponse RedirectTo(std::string location) {
+  ScriptedResponse response;
+  response.status = 302;
+  response.reason = "Found";
+  response.headers = {"Location: " + std::move(location)};
+  return response;
+}
+
+TEST_F(SearchJobTest, AVerificationAnswerStopsTheJobAfterTheCountPage) {
+  const SampleEngine sample;
+  const std::string verification = SampleEngine::VerificationPage();
+  const RefusalCase cases[] = {
+      {"the verification page", [&](const RecordedRequest&, LoopbackServer&) { return Page(verification); }, true},
+      {"sent on to the verification host",
+       [](const RecordedRequest& r, LoopbackServer&) {
+         return r.Target().starts_with("/s?") ? RedirectTo(SampleEngine::VerificationAddress(r.Header("Host")))
+                                              : Page("<html>captcha</html>");
+       },
+       true},
+      {"a redirect to an ordinary host",
+       [&](const RecordedRequest& r, LoopbackServer& s) {
+         return r.Target().starts_with("/s?") ? RedirectTo(s.Url("/elsewhere")) : Page("<html>nothing</html>");
+       },
+       false},
+      {"only a result page is refused",
+       [&](const RecordedRequest& r, LoopbackServer&) {
+         return r.Target().find("&pn=") != std::string::npos ? Page(verification) : sample.Respond(r);
+       },
+       false, "资源数:1,230"},
+      {"a page that names the host", [](const RecordedRequest&, LoopbackServer&) {
+         return Page("<a href=\"http://wappass.baidu.com/\">wappass.baidu.com</a>");
+       }, false},
+  };
+  for (const RefusalCase& c : cases) {
+    LoopbackServer engineServer;
+    engineServer.SetHandler([&](const RecordedRequest& r) { return c.answer(r, engineServer); });
+    MemoryListView rows;
+    MemoryLabel countLabel;
+    MemorySearchNotices notices;
+    count.SetText("30");
+    rows.InsertRow("left from an earlier search");
+    SearchWindow window{keyword, count, countLabel, rows, listLock, &notices};
+    SearchJob job(window, engineServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    job.Run();
+
+    std::size_t queries = 0;
+    for (const auto& request : engineServer.Requests()) queries += request.Target().starts_with("/s?");
+    EXPECT_EQ(queries, c.refused ? 1u : 4u) << c.name;
+    EXPECT_EQ(job.Outcome(), c.refused ? SearchOutcome::Refused : SearchOutcome::Completed) << c.name;
+    EXPECT_EQ(notices.Refusals(), c.refused ? 1 : 0) << c.name;
+    EXPECT_EQ(rows.RowCount(), 0) << c.name << ": the list is emptied first, and a refusal adds nothing";
+    EXPECT_EQ(countLabel.Text(), c.label) << c.name;
+  }
+  // Without anyone to tell, a refused job still stops.
+  LoopbackServer refusing;
+  refusing.SetHandler([&](const RecordedRequest&) { return Page(verification); });
+  SearchJob job(Window(), refusing.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+  job.Run();
+  EXPECT_EQ(job.Outcome(), SearchOutcome::Refused);
+  EXPECT_EQ(refusing.RequestCount(), 1u);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ui/controls/label/Label.h"
+#include "ui/controls/popupmenu/MenuPanel.h"
 #include "ui/controls/titlebar/TitleBar.h"
 #include "ui/core/Element.h"
 #include "ui/core/GdiPlus.h"
@@ -407,6 +408,7 @@ class MessageBoxRecorder {
   }
 
   std::vector<std::string> texts;
+  std::vector<HWND> owners;  // each box's owner window, in the same order
 
  private:
   static std::map<UINT_PTR, MessageBoxRecorder*>& Recorders() {
@@ -421,6 +423,7 @@ class MessageBoxRecorder {
     if (!IsWindowVisible(window) || GetPropW(window, kRecordedMark)) return TRUE;
     SetPropW(window, kRecordedMark, reinterpret_cast<HANDLE>(1));
     recorder.texts.push_back(BoxText(window));
+    recorder.owners.push_back(GetWindow(window, GW_OWNER));
     PostMessageW(window, WM_CLOSE, 0, 0);
     return TRUE;
   }
@@ -433,6 +436,31 @@ class MessageBoxRecorder {
   static constexpr const wchar_t* kRecordedMark = L"ui_test_recorded";
   UINT_PTR m_timer = 0;
 };
+
+// The visible windows of this thread that carry the popup mark `kind`
+// (kPopupMenu: open menu windows; kPopupMessageBox: message
+// boxes). A window shown from another thread is not among them.
+inline BOOL CALLBACK CollectPopup(HWND window, LPARAM data) {
+  auto* found = reinterpret_cast<std::pair<PopupKind, std::vector<HWND>>*>(data);
+  if (IsWindowVisible(window) && reinterpret_cast<INT_PTR>(GetPropW(window, kPropPopupFlags)) == found->first)
+    found->second.push_back(window);
+  return TRUE;
+}
+inline std::vector<HWND> VisibleThreadPopups(PopupKind kind) {
+  std::pair<PopupKind, std::vector<HWND>> found{kind, {}};
+  EnumThreadWindows(GetCurrentThreadId(), &CollectPopup, reinterpret_cast<LPARAM>(&found));
+  return found.second;
+}
+
+// The item panels (and separators) of an open menu window, top to bottom.
+inline std::vector<MenuPanel*> MenuPanelsOf(HWND menuWindow) {
+  std::vector<MenuPanel*> panels;
+  HostWindow* host = HostWindow::FromWindow(menuWindow);
+  if (!host) return panels;
+  for (Element* e = host->FirstElement(); e; e = e->NextSibling())
+    if (e->Kind() == kKindMenuPanel) panels.push_back(static_cast<MenuPanel*>(e));
+  return panels;
+}
 
 // Input posted to any window without pumping (for ModalScript steps). The
 // real pointer is put at the same place first, as the fixture's helpers do.

@@ -591,4 +591,51 @@ TEST_F(WebRequestTest, ManyHeaderLines) {
   std::printf("%d header lines through WebRequest: %.2f s\n", kLines, seconds);
 }
 
+// Where an exchange ended: the address itself without redirects, the last
+// address requested after them, also when that one cannot be reached (a
+// host that does not resolve), and the one before the bound when the chain
+// is cut there. A caller can tell from it which host the engine sent it to.
+TEST_F(WebRequestTest, TheFinalAddressIsTheLastOneRequested) {
+  const std::string unreachable = "http://wappass.invalid:" + std::to_string(server.Port()) + "/static/captcha?x=1";
+  server.SetHandler([&](const RecordedRequest& request) {
+    const std::string target = request.Target();
+    if (target == "/two-hops") return Redirect(server.Url("/one-hop"));
+    if (target == "/one-hop") return Redirect("/arrived?y=2");  // relative: made absolute
+    if (target == "/away") return Redirect(unreachable);
+    return Ok("arrived");
+  });
+  const struct {
+    const char* name;
+    std::string url;
+    WebRequestOptions options;
+    std::string finalUrl;
+    std::string body;
+  } cases[] = {
+      {"no redirect", server.Url("/plain"), {}, server.Url("/plain"), "arrived"},
+      {"two redirects", server.Url("/two-hops"), {}, server.Url("/arrived?y=2"), "arrived"},
+      {"redirects not followed", server.Url("/two-hops"), [] {
+         WebRequestOptions o;
+         o.noRedirect = true;
+         return o;
+       }(), server.Url("/two-hops"), "moved"},
+      {"a host that does not resolve", server.Url("/away"), {}, unreachable, ""},
+  };
+  for (auto c : cases) {
+    EXPECT_EQ(WebRequest(c.url, c.options), c.body) << c.name;
+    EXPECT_EQ(c.options.finalUrl, c.finalUrl) << c.name;
+  }
+
+  // Cut at the bound: the last redirect's target is never requested.
+  LoopbackServer chain;
+  ServeRedirectChain(chain, 21);
+  WebRequestOptions options;
+  EXPECT_EQ(WebRequest(chain.Url("/hop0"), options), "");
+  EXPECT_EQ(options.finalUrl, chain.Url("/hop20"));
+
+  // Nothing sent (no valid port): the variable keeps what it held.
+  options.finalUrl = "kept";
+  EXPECT_EQ(WebRequest("http://127.0.0.1:0/x", options), "");
+  EXPECT_EQ(options.finalUrl, "kept");
+}
+
 }  // namespace

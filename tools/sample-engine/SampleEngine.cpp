@@ -166,16 +166,58 @@ void SampleEngine::AppendPadding(std::string& page, std::size_t planned) const {
   page += "</script>\n";
 }
 
+std::string SampleEngine::VerificationPage() {
+  return U8(u8"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>百度安全验证</title>\n</head>\n"
+            u8"<body>\n<div class=\"timeout\">\n<div class=\"timeout-title\">网络不给力，请稍后重试</div>\n"
+            u8"<button class=\"timeout-button\">返回首页</button>\n</div>\n"
+            u8"<div class=\"vcode-body\">请完成下方验证后继续操作</div>\n</body>\n</html>\n");
+}
+
+std::string SampleEngine::VerificationAddress(std::string_view hostHeader) {
+  const std::size_t colon = hostHeader.rfind(':');
+  const std::string port = colon == std::string_view::npos ? "80" : std::string(hostHeader.substr(colon + 1));
+  return "http://" + std::string(kSampleVerificationHost) + ":" + port + std::string(kSampleCaptchaPath) +
+         "?ak=sample&backurl=%2Fs";
+}
+
+namespace {
+
+// What the verification host shows: a captcha without the engine's title.
+std::string CaptchaPage() {
+  return U8(u8"<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>验证</title>\n</head>\n"
+            u8"<body>\n<div class=\"vcode\">请拖动滑块完成拼图</div>\n</body>\n</html>\n");
+}
+
+}  // namespace
+
 ScriptedResponse SampleEngine::Respond(const RecordedRequest& request) const {
   ScriptedResponse response;
   response.headers = {"Content-Type: text/html;charset=utf-8"};
-  auto query = ParseTarget(request.Target());
+  const std::string target = request.Target();
+  if (target.starts_with(kSampleCaptchaPath)) {
+    response.body = CaptchaPage();
+    return response;
+  }
+  auto query = ParseTarget(target);
   if (!query) {
     response.status = 404;
     response.reason = "Not Found";
     response.body = "<html><body>not found</body></html>";
     return response;
   }
-  response.body = ResultPage(*query);
+  switch (m_mode.load()) {
+    case EngineMode::Results:
+      response.body = ResultPage(*query);
+      break;
+    case EngineMode::Verification:
+      response.body = VerificationPage();
+      break;
+    case EngineMode::VerificationHost:
+      response.status = 302;
+      response.reason = "Found";
+      response.headers.push_back("Location: " + VerificationAddress(request.Header("Host")));
+      response.body = "<html><body>302 Found</body></html>";
+      break;
+  }
   return response;
 }

@@ -5,7 +5,11 @@
 // and scripts, the estimate phrase, ten hits a page (each on a line of its
 // own) and a footer. Hits for the Baidu net disk's share host carry the file
 // name and size lines; hits for any other domain carry only a heading.
+//
+// Like the real engine it can also refuse (SetMode): answer every query with
+// its verification page, or send every query on to its verification host.
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +30,21 @@ struct SampleHit {
   std::string size;   // code page 936; "" for domains without sizes
 };
 
+enum class EngineMode {
+  Results,       // result pages
+  Verification,  // every query answered (200) with the verification page, titled "百度安全验证"
+  // Every query redirected (302) to the verification host
+  // "wappass.localhost" on the port the query came to. That name does not
+  // resolve everywhere (it does not under Wine here), so the request may end
+  // there unanswered; when it is reached, its page is a captcha page without
+  // the verification title. Either way only the host tells the refusal.
+  VerificationHost,
+};
+
+// The verification host's name and the path the engine sends refused queries to.
+inline constexpr std::string_view kSampleVerificationHost = "wappass.localhost";
+inline constexpr std::string_view kSampleCaptchaPath = "/static/captcha/tuxing.html";
+
 class SampleEngine {
  public:
   // `totalHits` is what the engine claims and serves, ten per page.
@@ -34,8 +53,19 @@ class SampleEngine {
   // Reads the query of a request target; nullopt for anything but "/s?wd=site:(...) ...".
   static std::optional<SampleQuery> ParseTarget(std::string_view target);
 
-  // The loopback server's answer: the result page, or 404 for other targets.
+  // The loopback server's answer: for a query, what the mode gives; the
+  // captcha page for kSampleCaptchaPath; 404 for other targets.
   ScriptedResponse Respond(const RecordedRequest& request) const;
+
+  // How queries are answered from now on; any thread, also while serving.
+  void SetMode(EngineMode mode) { m_mode = mode; }
+  EngineMode Mode() const { return m_mode; }
+
+  // The UTF-8 verification page (EngineMode::Verification).
+  static std::string VerificationPage();
+  // Where a query that came to `hostHeader` ("127.0.0.1:port") is sent in
+  // EngineMode::VerificationHost.
+  static std::string VerificationAddress(std::string_view hostHeader);
 
   // The UTF-8 result page for a query.
   std::string ResultPage(const SampleQuery& query) const;
@@ -61,4 +91,5 @@ class SampleEngine {
   long long m_totalHits;
   std::string m_detailedDomain;
   std::size_t m_pageBytes = 0;
+  std::atomic<EngineMode> m_mode{EngineMode::Results};
 };

@@ -15,6 +15,7 @@
 
 namespace {
 
+using ui_test::MenuPanelsOf;
 using ui_test::ModalScript;
 using ui_test::PostClickTo;
 using ui_test::PostKeyTo;
@@ -24,15 +25,6 @@ RECT WindowRectOf(HWND window) {
   RECT rect{};
   GetWindowRect(window, &rect);
   return rect;
-}
-
-std::vector<MenuPanel*> PanelsOf(HWND menuWindow) {
-  std::vector<MenuPanel*> panels;
-  HostWindow* host = HostWindow::FromWindow(menuWindow);
-  if (!host) return panels;
-  for (Element* e = host->FirstElement(); e; e = e->NextSibling())
-    if (e->Kind() == kKindMenuPanel) panels.push_back(static_cast<MenuPanel*>(e));
-  return panels;
 }
 
 // The width an automatic menu gets: the widest raw caption on the screen DC
@@ -197,7 +189,7 @@ TEST_F(PopupMenuTest, EditContextMenuGeometry) {
                         {WaitShown(shown), Do([&] {
                            HWND menuWindow = shown.Root();
                            rect = WindowRectOf(menuWindow);
-                           for (MenuPanel* panel : PanelsOf(menuWindow)) bounds.push_back(panel->Bounds());
+                           for (MenuPanel* panel : MenuPanelsOf(menuWindow)) bounds.push_back(panel->Bounds());
                            flags = static_cast<int>(reinterpret_cast<INT_PTR>(GetPropW(menuWindow, kPropPopupFlags)));
                            root = static_cast<HWND>(GetPropW(menuWindow, kPropMenuRoot));
                            GetWindowTextW(menuWindow, text, 32);
@@ -251,7 +243,7 @@ TEST_F(PopupMenuTest, WidthRulesAndHiddenItems) {
     shown.windows.clear();
     ASSERT_TRUE(PopupWith(menu, {WaitShown(shown), Do([&] {
                                    rect = WindowRectOf(shown.Root());
-                                   panels = PanelsOf(shown.Root()).size();
+                                   panels = MenuPanelsOf(shown.Root()).size();
                                    PostKeyTo(shown.Root(), VK_ESCAPE);
                                  })},
                           200, 200))
@@ -343,7 +335,7 @@ TEST_F(PopupMenuTest, DisabledItemSeparatorAndMarginLeaveTheMenuOpen) {
                                }),
                                [&] {
                                  ui_test::PumpMessages();
-                                 disabledLook = PanelsOf(shown.Root())[0]->PaintedState();
+                                 disabledLook = MenuPanelsOf(shown.Root())[0]->PaintedState();
                                  openAfterAll = Shown(shown.Root());
                                  return true;
                                },
@@ -368,7 +360,7 @@ TEST_F(PopupMenuTest, CheckedItemShowsTheCheckMarkInTheImageBox) {
     return ink;
   };
   ASSERT_TRUE(PopupWith(menu, {WaitShown(shown), Do([&] {
-                                 const auto panels = PanelsOf(shown.Root());
+                                 const auto panels = MenuPanelsOf(shown.Root());
                                  plainInk = inkInImageBox(panels[0]);
                                  checkedInk = inkInImageBox(panels[1]);
                                  PostKeyTo(shown.Root(), VK_ESCAPE);
@@ -446,7 +438,7 @@ class PopupSubmenuTest : public PopupMenuTest {
               PostMouseTo(shown.Root(), WM_MOUSEMOVE, 3, 3);
               PostMouseTo(shown.Root(), WM_MOUSEMOVE, 40, y);
             }),
-            [this, index] { return FireTimer(PanelsOf(shown.Root())[index - 1], 500); }};
+            [this, index] { return FireTimer(MenuPanelsOf(shown.Root())[index - 1], 500); }};
   }
 
   PopupMenu menu, child, other;
@@ -560,13 +552,13 @@ TEST_F(PopupSubmenuTest, RestingOnAnotherItemSwapsTheSubmenu) {
   steps.push_back([&] { return !IsWindow(firstSub); });
   steps.push_back([&] {
     firstClosed = true;
-    firstItemLook = PanelsOf(shown.Root())[0]->PaintedState();
-    return FireTimer(PanelsOf(shown.Root())[1], 300);
+    firstItemLook = MenuPanelsOf(shown.Root())[0]->PaintedState();
+    return FireTimer(MenuPanelsOf(shown.Root())[1], 300);
   });
   size_t secondSubPanels = 0;
   steps.push_back(WaitShown(shown, 3));
   steps.push_back(Do([&] {
-    secondSubPanels = PanelsOf(shown.Last()).size();
+    secondSubPanels = MenuPanelsOf(shown.Last()).size();
     PostKeyTo(shown.Root(), VK_ESCAPE);
   }));
   ASSERT_TRUE(PopupWith(menu, steps, 150, 150));

@@ -1,0 +1,100 @@
+#include "app/ResultListMenu.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+
+#include "app/LinkOpener.h"
+#include "app/MainWindow.h"
+#include "ui/controls/editbox/Clipboard.h"
+#include "ui/controls/listview/ListView.h"
+#include "ui/controls/popupmenu/PopupMenu.h"
+#include "ui/core/HostWindow.h"
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+// Where a menu opened from the keyboard stands: this far right of the row's
+// left edge, just under the row (or this far into an empty view).
+constexpr int kKeyMenuInset = 20;
+
+MenuItemOptions Choice(std::function<void()> routine) {
+  MenuItemOptions options;
+  options.delivery = MenuDelivery::Routine;
+  options.routine = std::move(routine);
+  return options;
+}
+
+void CopyText(ListView& list, const std::string& text) { WriteClipboardText(list.HostWindow(), text); }
+
+// Shows the menu for `row` (0: no row) at `screen`, or at the pointer when
+// no position is given. The row's link is read when the menu opens: the
+// list may change under an open menu (a running search), and the choice
+// acts on the link the user saw.
+void ShowMenu(ListView& list, int row, std::optional<POINT> screen) {
+  if (list.RowCount() == 0) return;
+  PopupMenu menu;
+  if (row != 0) {
+    const std::string link = list.CellText(row, kLinkColumn);
+    menu.AddItem(kOpenLinkItem, Choice([link] { OpenLink(link); }));
+    menu.AddItem(kCopyLinkItem, Choice([&list, link] { CopyText(list, link); }));
+  }
+  menu.AddItem(kCopyAllLinksItem, Choice([&list] { CopyText(list, AllLinks(list)); }));
+  menu.Popup(list.HostWindow(), screen ? screen->x : 0, screen ? screen->y : 0);
+}
+
+void OnRightRelease(ListView& list, LPARAM lParam) {
+  int row = 0;
+  list.HitTest(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), row);
+  // The right press made the pressed row the focused one; a release over
+  // another row (the pointer moved) opens that row's menu, so it becomes
+  // the focused row too and the highlight shows which row the menu is for.
+  if (row != 0 && row != list.FocusedRow()) list.FocusedRow(row);
+  ShowMenu(list, row, std::nullopt);
+}
+
+// Where the key's menu opens: under the focused row, brought into view
+// first, or inside the top of the view when no row is focused.
+POINT KeyMenuPoint(ListView& list, int row) {
+  const RectF view = list.ViewRect();
+  POINT point{static_cast<LONG>(list.Left() + view.X) + kKeyMenuInset,
+              static_cast<LONG>(list.Top() + view.Y) + kKeyMenuInset};
+  if (row != 0 && list.EnsureVisible(row)) {
+    const RectF item = list.ItemRect(row);
+    point.y = static_cast<LONG>(list.Top() + view.Y + item.Y + item.Height);
+  }
+  ClientToScreen(list.HostWindow(), &point);
+  return point;
+}
+
+void OnContextMenuKey(ListView& list) {
+  const int row = list.FocusedRow();
+  HostWindow* host = list.Host();
+  const bool byKeyboard = host && host->KeyboardFocus() == &list;
+  ShowMenu(list, row, KeyMenuPoint(list, row));
+  // An open menu gives the focus to whatever lies under the pointer; the
+  // keyboard's user goes on in the list.
+  if (host && list.IsCreated() && host->Focus() != &list) host->SetFocus(&list, byKeyboard);
+}
+
+}  // namespace
+
+std::string AllLinks(ListView& list) {
+  std::string links;
+  const int rows = list.RowCount();
+  for (int row = 1; row <= rows; ++row) {
+    if (row > 1) links += kLineBreak;
+    links += list.CellText(row, kLinkColumn);
+  }
+  return links;
+}
+
+void InstallResultListMenu(ListView& list) {
+  list.SetEventHandler(WM_RBUTTONUP, [&list](Element*, Element*, UINT, WPARAM, LPARAM lParam) {
+    OnRightRelease(list, lParam);
+  });
+  list.SetEventHandler(WM_KEYDOWN, [&list](Element*, Element*, UINT, WPARAM key, LPARAM) {
+    if (key == VK_APPS) OnContextMenuKey(list);
+  });
+}
