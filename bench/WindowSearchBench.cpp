@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/MemoryControls.h"
+#include "app/SearchPatterns.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "tests/support/LoopbackServer.h"
@@ -127,6 +129,24 @@ int main() {
   PostMessageW(window, WM_CLOSE, 0, 0);
   PumpUntil([&] { return !IsWindow(window); });
   DestroyGlobals();
+
+  // The same search without the window (in-memory controls): what fetching,
+  // converting and matching cost alone, to tell them from the list's share.
+  std::vector<double> bareRatios;
+  for (int run = 1; run <= 3; ++run) {
+    MemoryEditBox keyword("movie"), count("100");
+    MemoryLabel label;
+    MemoryListView list;
+    std::mutex listLock;
+    SearchJob job({keyword, count, label, list, listLock}, server.Url(""), "pan.baidu.com",
+                  std::string(kDetailedHitPattern));
+    const auto start = Clock::now();
+    job.Run();
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    bareRatios.push_back(wall / (job.Stats().fetchSeconds * 1000));
+    std::printf("  without the window: wall %.1f ms, fetch %.1f ms, wall/fetch %.2f\n", wall,
+                job.Stats().fetchSeconds * 1000, bareRatios.back());
+  }
 
   std::sort(ratios.begin(), ratios.end());
   const double median = ratios[ratios.size() / 2];

@@ -4,6 +4,7 @@
 // from inside its loop.
 
 #include "ui/controls/messagebox/MessageBox.h"
+#include "ui/controls/titlebar/TitleBar.h"
 
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/label/Label.h"
@@ -40,7 +41,7 @@ std::vector<BoxButton> ButtonsOf(HWND box) {
 Label* TextLabelOf(HWND box) {
   HostWindow* host = HostWindow::FromWindow(box);
   for (Element* e = host ? host->FirstElement() : nullptr; e; e = e->NextSibling())
-    if (e->Kind() == kKindLabel && e != host->TitleLabel()) return static_cast<Label*>(e);
+    if (e->Kind() == kKindLabel && e != TitleBar::Of(*host)->TitleLabel()) return static_cast<Label*>(e);
   return nullptr;
 }
 
@@ -88,7 +89,7 @@ TEST_F(MessageBoxTest, KindZeroShortTextLayoutAndWaysToClose) {
       {"Escape", [](HWND b) { PostKeyTo(b, VK_ESCAPE); }, kResultCancel},
       {"the title bar's close button",
        [](HWND b) {
-         const RectF close = HostWindow::FromWindow(b)->SystemButtons().front()->Bounds();
+         const RectF close = TitleBar::Of(*HostWindow::FromWindow(b))->SystemButtons().front()->Bounds();
          PostClickTo(b, static_cast<int>(close.X + close.Width / 2), static_cast<int>(close.Y + close.Height / 2));
        },
        kResultCancel},
