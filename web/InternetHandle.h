@@ -25,10 +25,6 @@ class InternetHandle {
   HINTERNET Get() const { return m_handle; }
   explicit operator bool() const { return m_handle != nullptr; }
 
-  // Gives the handle up without closing it, for a handle WinINet has closed
-  // already (closed from a status callback).
-  HINTERNET Release() { return std::exchange(m_handle, nullptr); }
-
   void Close() {
     if (m_handle) InternetCloseHandle(std::exchange(m_handle, nullptr));
   }

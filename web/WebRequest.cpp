@@ -61,10 +61,10 @@ std::optional<std::size_t> AnnouncedBodySize(HINTERNET request) {
 // is reserved up front (sparing the copies of growing step by step) and ends
 // when that much has come, without asking WinINet once more.
 std::string ReadBody(HINTERNET request, const RequestLimits& limits, Clock::time_point deadline) {
-  const std::size_t limit =
-      std::min(AnnouncedBodySize(request).value_or(limits.maxBodyBytes), limits.maxBodyBytes);
+  const std::optional<std::size_t> announced = AnnouncedBodySize(request);
+  const std::size_t limit = std::min(announced.value_or(limits.maxBodyBytes), limits.maxBodyBytes);
   std::string body;
-  if (limit < limits.maxBodyBytes || AnnouncedBodySize(request)) body.reserve(limit);
+  if (announced) body.reserve(limit);
   char chunk[kReadChunk];
   while (body.size() < limit && Clock::now() < deadline) {
     DWORD available = 0;
@@ -149,7 +149,8 @@ std::optional<Hop> OpenHop(HINTERNET internet, const std::string& url, const cha
   return hop;
 }
 
-// The body to send with a request, or none for a GET without one.
+// Sends the request with the header text and `body`, or with no body at all
+// when it is null.
 bool Send(HINTERNET request, const std::string& headers, const std::string* body) {
   const DWORD headerLength = static_cast<DWORD>(headers.size());
   if (!body) return HttpSendRequestA(request, headers.c_str(), headerLength, nullptr, 0);
