@@ -18,8 +18,10 @@
 
 class Element;
 
+// Two lines: the message box measures its text unwrapped and widens itself
+// to it, so one long line would make it far wider than the window.
 inline constexpr std::string_view kEngineRefusedNotice =
-    "搜索引擎要求进行安全验证，本次搜索已停止。请稍后再试，或先在浏览器中打开搜索引擎完成验证。";
+    "搜索引擎要求进行安全验证，本次搜索已停止。\n请稍后再试，或在浏览器中完成验证后再搜索。";
 
 // The element event that carries a refusal to the UI thread: a code of the
 // application's own range, which no control handles itself.

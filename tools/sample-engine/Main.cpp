@@ -5,7 +5,9 @@
 // once it accepts connections. --page-bytes pads each result page to about
 // that size; --delay-ms holds every answer that long (a slow engine);
 // --mode makes it refuse every query as the real engine does: with its
-// verification page, or by sending it on to its verification host.
+// verification page, or by sending it on to its verification host. A line
+// "mode <name>" on standard input switches the mode while it serves, and is
+// answered with "mode <name>" once it has.
 #include <windows.h>
 
 #include <cstdio>
@@ -72,7 +74,13 @@ int main(int argc, char** argv) {
   });
   std::printf("listening on %s\n", server.Url("").c_str());
   std::fflush(stdout);
-  while (std::getchar() != EOF) {
+  char line[128];
+  while (std::fgets(line, sizeof line, stdin)) {
+    line[std::strcspn(line, "\r\n")] = '\0';
+    if (std::strncmp(line, "mode ", 5) != 0 || !ParseMode(line + 5, mode)) continue;
+    engine.SetMode(mode);
+    std::printf("%s\n", line);
+    std::fflush(stdout);
   }
   return 0;
 }
