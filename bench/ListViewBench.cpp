@@ -12,7 +12,6 @@
 // The last line gives the three ratios.
 #include <windows.h>
 #include <commctrl.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/core/HostWindow.h"
@@ -34,6 +34,7 @@ constexpr int kWindowHeight = 328;
 constexpr int kListX = 10, kListY = 76, kListWidth = 416, kListHeight = 216;
 constexpr int kRows = 10000;
 constexpr int kScrolls = 200;
+constexpr DWORD kFillPollMs = 1;  // the fill is timed: look often
 constexpr int kColumnWidths[] = {50, 200, 70, 0, 70};
 const char* const kTitles[] = {"序号", "文件标题", "文件大小", "URL", "地址"};
 
@@ -53,40 +54,10 @@ RowData MakeRow(int i) {
   return row;
 }
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-// Pumps until `done` holds (the worker's sent messages are handled meanwhile).
-template <typename Done>
-void PumpUntil(Done done) {
-  while (!done()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    Pump();
-  }
-}
-
-SIZE_T WorkingSet() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.WorkingSetSize;
-}
+using bench::Now;
+using bench::Pump;
+using bench::PumpUntil;
+using bench::WorkingSet;
 
 struct Percentiles {
   double p50 = 0, p95 = 0;
@@ -149,7 +120,7 @@ class Ours {
     PumpUntil([&] {
       return finished.load() && m_list.RowCount() == kRows && m_list.VerticalBar()->Visible() &&
              m_list.VerticalBar()->Maximum() == m_list.TotalHeight() - static_cast<int>(m_list.ViewRect().Height);
-    });
+    }, kFillPollMs);
     figures.fillMs = Now() - start;
     worker.join();
     Pump();
@@ -244,7 +215,7 @@ class Platform {
       if (!finished.load()) return false;
       SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
       return GetScrollInfo(m_list, SB_VERT, &info) && info.nMax >= kRows - 1;
-    });
+    }, kFillPollMs);
     figures.fillMs = Now() - start;
     worker.join();
     Pump();
