@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Surface.h"
@@ -79,14 +80,6 @@ std::vector<RECT> TileRects() {
   return rects;
 }
 
-void PumpMessages() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
 // Microseconds per call of `call`, best round of kRounds.
 double MicrosecondsPerCall(const std::function<void()>& call) {
   double best = 1e300;
@@ -122,7 +115,7 @@ int main() {
     return 1;
   }
   host.Show(kAnimationNone);
-  PumpMessages();
+  bench::Pump();
 
   const std::vector<RECT> rects = TileRects();
   std::vector<std::unique_ptr<Tile>> tiles;
@@ -137,7 +130,7 @@ int main() {
                                static_cast<float>(r.right - r.left), static_cast<float>(r.bottom - r.top)),
                          kKindPicture, ElementOptions{.focusable = false});
   }
-  PumpMessages();
+  bench::Pump();
   int presentations = 0;
   host.SetPresentationObserver([&](const RECT&, int) { ++presentations; });
 

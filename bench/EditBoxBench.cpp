@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "ui/controls/editbox/EditBox.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
@@ -31,24 +32,8 @@ constexpr int kRounds = 3;
 constexpr int kWidth = 420;
 constexpr int kHeight = 300;
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using bench::Now;
+using bench::Pump;
 
 // Lines of mixed Chinese and ASCII text, CR LF between them, `bytes` long.
 std::string SampleText(std::size_t bytes) {

@@ -12,7 +12,6 @@
 // The last line gives the three ratios.
 #include <windows.h>
 #include <commctrl.h>
-#include <psapi.h>
 
 #include <algorithm>
 #include <atomic>
@@ -22,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/core/HostWindow.h"
@@ -34,6 +34,7 @@ constexpr int kWindowHeight = 328;
 constexpr int kListX = 10, kListY = 76, kListWidth = 416, kListHeight = 216;
 constexpr int kRows = 10000;
 constexpr int kScrolls = 200;
+constexpr DWORD kFillPollMs = 1;  // the fill is timed: look often
 constexpr int kColumnWidths[] = {50, 200, 70, 0, 70};
 const char* const kTitles[] = {"序号", "文件标题", "文件大小", "URL", "地址"};
 
@@ -53,40 +54,10 @@ RowData MakeRow(int i) {
   return row;
 }
 
-double Now() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER counter;
-  QueryPerformanceCounter(&counter);
-  return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
-
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
-
-// Pumps until `done` holds (the worker's sent messages are handled meanwhile).
-template <typename Done>
-void PumpUntil(Done done) {
-  while (!done()) {
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-    Pump();
-  }
-}
-
-SIZE_T WorkingSet() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-  return counters.WorkingSetSize;
-}
+using bench::Now;
+using bench::Pump;
+using bench::PumpUntil;
+using bench::WorkingSet;
 
 struct Percentiles {
   double p50 = 0, p95 = 0;
@@ -103,6 +74,25 @@ struct Figures {
   Percentiles scroll;
   double bytesPerRow = 0;
 };
+
+// Fills a list and records the time and the working set's growth per row:
+// `insertAll` runs on a worker thread (its sent messages are handled here
+// meanwhile); the fill is over once the worker is done and `shown` holds.
+template <typename InsertAll, typename Shown>
+void TimeFill(Figures& figures, InsertAll insertAll, Shown shown) {
+  const SIZE_T before = WorkingSet();
+  std::atomic<bool> finished{false};
+  const double start = Now();
+  std::thread worker([&] {
+    insertAll();
+    finished = true;
+  });
+  PumpUntil([&] { return finished.load() && shown(); }, kFillPollMs);
+  figures.fillMs = Now() - start;
+  worker.join();
+  Pump();
+  figures.bytesPerRow = static_cast<double>(WorkingSet() - before) / kRows;
+}
 
 HWND MakeWindow(const char* caption, int x) {
   ToolkitWindowOptions options;
@@ -133,27 +123,22 @@ class Ours {
   }
 
   void Fill(Figures& figures) {
-    const SIZE_T before = WorkingSet();
-    std::atomic<bool> finished{false};
-    const double start = Now();
-    std::thread worker([&] {
-      for (const RowData& row : m_data) {
-        const int index = m_list.InsertRow(row.number);
-        m_list.SetCellText(index, 2, row.title);
-        m_list.SetCellText(index, 3, row.size);
-        m_list.SetCellText(index, 4, row.link);
-        m_list.SetCellText(index, 5, row.action);
-      }
-      finished = true;
-    });
-    PumpUntil([&] {
-      return finished.load() && m_list.RowCount() == kRows && m_list.VerticalBar()->Visible() &&
-             m_list.VerticalBar()->Maximum() == m_list.TotalHeight() - static_cast<int>(m_list.ViewRect().Height);
-    });
-    figures.fillMs = Now() - start;
-    worker.join();
-    Pump();
-    figures.bytesPerRow = static_cast<double>(WorkingSet() - before) / kRows;
+    TimeFill(
+        figures,
+        [&] {
+          for (const RowData& row : m_data) {
+            const int index = m_list.InsertRow(row.number);
+            m_list.SetCellText(index, 2, row.title);
+            m_list.SetCellText(index, 3, row.size);
+            m_list.SetCellText(index, 4, row.link);
+            m_list.SetCellText(index, 5, row.action);
+          }
+        },
+        [&] {
+          return m_list.RowCount() == kRows && m_list.VerticalBar()->Visible() &&
+                 m_list.VerticalBar()->Maximum() ==
+                     m_list.TotalHeight() - static_cast<int>(m_list.ViewRect().Height);
+        });
     m_page = static_cast<int>(m_list.ViewRect().Height);
     m_maximum = m_list.VerticalBar()->Maximum();
   }
@@ -218,37 +203,30 @@ class Platform {
   }
 
   void Fill(Figures& figures) {
-    const SIZE_T before = WorkingSet();
-    std::atomic<bool> finished{false};
-    const double start = Now();
-    std::thread worker([&] {
-      int index = 0;
-      for (const RowData& row : m_data) {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = index++;
-        item.pszText = const_cast<char*>(row.number.c_str());
-        const auto inserted =
-            static_cast<WPARAM>(SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-        const std::string* cells[] = {&row.title, &row.size, &row.link, &row.action};
-        for (int column = 1; column <= 4; ++column) {
-          LVITEMA cell{};
-          cell.iSubItem = column;
-          cell.pszText = const_cast<char*>(cells[column - 1]->c_str());
-          SendMessageA(m_list, LVM_SETITEMTEXTA, inserted, reinterpret_cast<LPARAM>(&cell));
-        }
-      }
-      finished = true;
-    });
-    PumpUntil([&] {
-      if (!finished.load()) return false;
-      SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
-      return GetScrollInfo(m_list, SB_VERT, &info) && info.nMax >= kRows - 1;
-    });
-    figures.fillMs = Now() - start;
-    worker.join();
-    Pump();
-    figures.bytesPerRow = static_cast<double>(WorkingSet() - before) / kRows;
+    TimeFill(
+        figures,
+        [&] {
+          int index = 0;
+          for (const RowData& row : m_data) {
+            LVITEMA item{};
+            item.mask = LVIF_TEXT;
+            item.iItem = index++;
+            item.pszText = const_cast<char*>(row.number.c_str());
+            const auto inserted =
+                static_cast<WPARAM>(SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+            const std::string* cells[] = {&row.title, &row.size, &row.link, &row.action};
+            for (int column = 1; column <= 4; ++column) {
+              LVITEMA cell{};
+              cell.iSubItem = column;
+              cell.pszText = const_cast<char*>(cells[column - 1]->c_str());
+              SendMessageA(m_list, LVM_SETITEMTEXTA, inserted, reinterpret_cast<LPARAM>(&cell));
+            }
+          }
+        },
+        [&] {
+          SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+          return GetScrollInfo(m_list, SB_VERT, &info) && info.nMax >= kRows - 1;
+        });
     RECT client{};
     GetClientRect(m_list, &client);
     m_page = client.bottom - client.top;

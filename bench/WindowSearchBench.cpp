@@ -18,6 +18,7 @@
 #include "app/SearchPatterns.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "bench/BenchSupport.h"
 #include "tests/support/LoopbackServer.h"
 #include "tools/sample-engine/SampleEngine.h"
 #include "ui/controls/button/Button.h"
@@ -30,24 +31,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
-  }
-}
+using bench::Pump;
+using bench::PumpUntil;
 
-template <typename Done>
-bool PumpUntil(Done done, DWORD limitMs = 60000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > limitMs) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    Pump();
-  }
-  return true;
-}
+constexpr DWORD kPollMs = 5;
+constexpr DWORD kLimitMs = 60000;
 
 void PostClick(HWND window, const Element& element) {
   const RectF b = element.Bounds();
@@ -88,7 +76,7 @@ int main() {
     return 1;
   }
   ShowMainWindow(window);
-  PumpUntil([&] { return !g.mainHost->PaintingSuspended(); });
+  PumpUntil([&] { return !g.mainHost->PaintingSuspended(); }, kPollMs, kLimitMs);
   PostClick(window, *g.keywordBox);
   for (char c : std::string("movie")) PostMessageW(window, WM_CHAR, static_cast<unsigned char>(c), 1);
   Pump();
@@ -103,7 +91,7 @@ int main() {
     const bool ended = PumpUntil([&] {
       std::lock_guard lock(finished.lock);
       return finished.stats.size() >= static_cast<std::size_t>(run);
-    });
+    }, kPollMs, kLimitMs);
     Pump();
     if (!ended) {
       std::printf("ERROR: run %d did not end\n", run);
@@ -127,7 +115,7 @@ int main() {
     ratios.push_back(wall / fetch);
   }
   PostMessageW(window, WM_CLOSE, 0, 0);
-  PumpUntil([&] { return !IsWindow(window); });
+  PumpUntil([&] { return !IsWindow(window); }, kPollMs, kLimitMs);
   DestroyGlobals();
 
   // The same search without the window (in-memory controls): what fetching,

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/app/ProgramProcess.h"
 #include "tests/support/LoopbackServer.h"
 #include "tools/sample-engine/SampleEngine.h"
 
@@ -34,31 +35,7 @@ constexpr DWORD kExitWaitMs = 5000;
 constexpr POINT kKeywordBox{88 + 176 / 2, 32 + 10};
 constexpr POINT kSearchButton{368 + 56 / 2, 32 + 10};
 
-std::wstring ProgramPath() {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path(self);
-  path = path.substr(0, path.find_last_of(L"\\/"));  // .../tests
-  path = path.substr(0, path.find_last_of(L"\\/"));  // the build folder
-  return path + L"\\app\\qavlux-demo.exe";
-}
-
-struct Found {
-  DWORD processId;
-  HWND window;
-};
-
-BOOL CALLBACK FindProgramWindow(HWND window, LPARAM param) {
-  auto* found = reinterpret_cast<Found*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != found->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  if (rect.right - rect.left != 438 || rect.bottom - rect.top != 328) return TRUE;
-  found->window = window;
-  return FALSE;
-}
+constexpr SIZE kMainWindowSize{438, 328};
 
 // The main window once it is shown and its fade-in is over (the host makes
 // the window layered only while the animation runs); null on time-out.
@@ -66,9 +43,8 @@ HWND WaitForMainWindow(DWORD processId, HANDLE process) {
   const DWORD start = GetTickCount();
   while (GetTickCount() - start < kWindowWaitMs) {
     if (WaitForSingleObject(process, 0) == WAIT_OBJECT_0) return nullptr;
-    Found found{processId, nullptr};
-    EnumWindows(&FindProgramWindow, reinterpret_cast<LPARAM>(&found));
-    if (found.window && !(GetWindowLongW(found.window, GWL_EXSTYLE) & WS_EX_LAYERED)) return found.window;
+    const HWND window = program_test::FindTopLevelWindow(processId, kMainWindowSize).window;
+    if (window && !(GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED)) return window;
     Sleep(20);
   }
   return nullptr;
@@ -115,19 +91,15 @@ struct CycleResult {
 
 CycleResult RunCycle(const std::wstring& program, std::mt19937& random, const std::atomic<int>& countQueries) {
   CycleResult result;
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + program + L"\"";
-  if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process)) {
+  const program_test::ProgramProcess process(program);
+  if (!process.Started()) {
     result.outcome = Outcome::NoWindow;
     return result;
   }
-  HWND window = WaitForMainWindow(process.dwProcessId, process.hProcess);
+  HWND window = WaitForMainWindow(process.Id(), process.Handle());
   if (!window) {
     result.outcome = Outcome::NoWindow;
-    TerminateProcess(process.hProcess, 1);
+    TerminateProcess(process.Handle(), 1);
   } else {
     PostClick(window, kKeywordBox);
     PostText(window, "movie");
@@ -148,18 +120,16 @@ CycleResult RunCycle(const std::wstring& program, std::mt19937& random, const st
     Sleep(result.closeAfterMs);
     PostMessageW(window, WM_CLOSE, 0, 0);
     const DWORD closedAt = GetTickCount();
-    if (WaitForSingleObject(process.hProcess, kExitWaitMs) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.Handle(), kExitWaitMs) != WAIT_OBJECT_0) {
       result.outcome = Outcome::Hang;
-      TerminateProcess(process.hProcess, 1);
+      TerminateProcess(process.Handle(), 1);
     } else {
       result.endedAfterMs = GetTickCount() - closedAt;
-      GetExitCodeProcess(process.hProcess, &result.exitCode);
+      GetExitCodeProcess(process.Handle(), &result.exitCode);
       if (result.exitCode != 0) result.outcome = Outcome::Crash;
     }
   }
-  WaitForSingleObject(process.hProcess, kExitWaitMs);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  WaitForSingleObject(process.Handle(), kExitWaitMs);
   return result;
 }
 
@@ -200,7 +170,7 @@ int main(int argc, char** argv) {
     return engine.Respond(request);
   });
 
-  const std::wstring program = ProgramPath();
+  const std::wstring program = program_test::BuiltProgramPath(L"qavlux-demo.exe");
   std::mt19937 random(seed);
   std::printf("close_stress: %d cycles, seed %u\n", cycles, seed);
   int crashes = 0, hangs = 0, failures = 0;

@@ -128,6 +128,25 @@ class MainWindowTest : public HostWindowFixture {
     const POINT p = RowPoint(row);
     DoubleClick(p.x, p.y);
   }
+  // Searches (choice 115) a page whose three hits link, in row order, to
+  // javascript:, to file: and to an upper-case HTTPS address.
+  void SearchThreeOddLinks() {
+    const std::string page = U8(
+        u8"<p>百度为您找到相关结果约3个<</p>\n"
+        u8"<h3><a href=\"javascript:alert(1)\" target=\"_blank\">a<em>b</em>c</a></h3>\n"
+        u8"<h3><a href=\"file:///C:/Windows/System32/calc.exe\" target=\"_blank\">d<em>e</em>f</a></h3>\n"
+        u8"<h3><a href=\"HTTPS://example.org/s/1\" target=\"_blank\">g<em>h</em>i</a></h3>\n");
+    server.SetHandler([page](const RecordedRequest& request) {
+      ScriptedResponse response;
+      response.headers = {"Content-Type: text/html;charset=utf-8"};
+      // Hits on the first result page only, so the list keeps three rows.
+      response.body = request.Target().ends_with("&pn=0") ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
+      return response;
+    });
+    TypeInto(*G().keywordBox, "x");
+    ClickOn(*G().choice115);
+    SearchAndWait(1);
+  }
 
   SampleEngine engine;
   LoopbackServer server;
@@ -328,21 +347,7 @@ TEST_F(MainWindowTest, ADoubleClickOpensTheRowsLinkNotItsHint) {
 // Links that are no web address, and the empty text of "no focused row",
 // reach nothing.
 TEST_F(MainWindowTest, OnlyWebLinksReachTheShell) {
-  const std::string page = U8(
-      u8"<p>百度为您找到相关结果约3个<</p>\n"
-      u8"<h3><a href=\"javascript:alert(1)\" target=\"_blank\">a<em>b</em>c</a></h3>\n"
-      u8"<h3><a href=\"file:///C:/Windows/System32/calc.exe\" target=\"_blank\">d<em>e</em>f</a></h3>\n"
-      u8"<h3><a href=\"HTTPS://example.org/s/1\" target=\"_blank\">g<em>h</em>i</a></h3>\n");
-  server.SetHandler([page](const RecordedRequest& request) {
-    ScriptedResponse response;
-    response.headers = {"Content-Type: text/html;charset=utf-8"};
-    // Hits on the first result page only, so the list keeps three rows.
-    response.body = request.Target().ends_with("&pn=0") ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
-    return response;
-  });
-  TypeInto(*G().keywordBox, "x");
-  ClickOn(*G().choice115);
-  SearchAndWait(1);
+  SearchThreeOddLinks();
   ListView& list = *G().resultList;
   ASSERT_EQ(list.RowCount(), 3);
 
@@ -608,20 +613,7 @@ TEST_F(MainWindowTest, TheListMenuCopiesOneLinkOrEveryLink) {
 // reaches nothing, a web address the shell. Over no row only "复制全部链接"
 // is offered, and it copies the links as they are.
 TEST_F(MainWindowTest, TheListMenuOpensOnlyWebLinks) {
-  const std::string page = U8(
-      u8"<p>百度为您找到相关结果约3个<</p>\n"
-      u8"<h3><a href=\"javascript:alert(1)\" target=\"_blank\">a<em>b</em>c</a></h3>\n"
-      u8"<h3><a href=\"file:///C:/Windows/System32/calc.exe\" target=\"_blank\">d<em>e</em>f</a></h3>\n"
-      u8"<h3><a href=\"HTTPS://example.org/s/1\" target=\"_blank\">g<em>h</em>i</a></h3>\n");
-  server.SetHandler([page](const RecordedRequest& request) {
-    ScriptedResponse response;
-    response.headers = {"Content-Type: text/html;charset=utf-8"};
-    response.body = request.Target().ends_with("&pn=0") ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
-    return response;
-  });
-  TypeInto(*G().keywordBox, "x");
-  ClickOn(*G().choice115);
-  SearchAndWait(1);
+  SearchThreeOddLinks();
   ListView& list = *G().resultList;
   ASSERT_EQ(list.RowCount(), 3);
 

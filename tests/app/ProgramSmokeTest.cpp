@@ -7,75 +7,46 @@
 
 #include <string>
 
+#include "tests/app/ProgramProcess.h"
+
 namespace {
 
 constexpr DWORD kShowWithinMs = 10000;
 constexpr DWORD kEndWithinMs = 10000;
 
-std::wstring ProgramPath() {
-  wchar_t self[MAX_PATH];
-  GetModuleFileNameW(nullptr, self, MAX_PATH);
-  std::wstring path(self);
-  path = path.substr(0, path.find_last_of(L"\\/"));  // .../tests
-  path = path.substr(0, path.find_last_of(L"\\/"));  // the build folder
-  return path + L"\\app\\qavlux.exe";
-}
-
-struct Search {
-  DWORD processId;
-  HWND window = nullptr;
-  RECT rect{};
-};
-
-BOOL CALLBACK FindTopLevelWindow(HWND window, LPARAM param) {
-  auto* search = reinterpret_cast<Search*>(param);
-  DWORD pid = 0;
-  GetWindowThreadProcessId(window, &pid);
-  if (pid != search->processId || !IsWindowVisible(window) || GetWindow(window, GW_OWNER)) return TRUE;
-  search->window = window;
-  GetWindowRect(window, &search->rect);
-  return FALSE;
-}
-
 TEST(ProgramSmokeTest, ShowsItsWindowAndEndsCleanlyWhenClosed) {
-  const std::wstring program = ProgramPath();
+  const std::wstring program = program_test::BuiltProgramPath(L"qavlux.exe");
   ASSERT_NE(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES) << "qavlux.exe not built";
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::wstring commandLine = L"\"" + program + L"\"";
-  ASSERT_TRUE(CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                             &startup, &process));
+  const program_test::ProgramProcess process(program);
+  ASSERT_TRUE(process.Started());
 
-  Search search{process.dwProcessId};
+  program_test::TopLevelWindow shown;
   const DWORD start = GetTickCount();
-  while (!search.window && GetTickCount() - start < kShowWithinMs) {
+  while (!shown.window && GetTickCount() - start < kShowWithinMs) {
     Sleep(50);
-    EnumWindows(&FindTopLevelWindow, reinterpret_cast<LPARAM>(&search));
+    shown = program_test::FindTopLevelWindow(process.Id());
   }
   const DWORD shownAfter = GetTickCount() - start;
-  if (search.window) {
-    EXPECT_EQ(search.rect.left, 50);
-    EXPECT_EQ(search.rect.top, 50);
-    EXPECT_EQ(search.rect.right - search.rect.left, 438);
-    EXPECT_EQ(search.rect.bottom - search.rect.top, 328);
+  if (shown.window) {
+    EXPECT_EQ(shown.rect.left, 50);
+    EXPECT_EQ(shown.rect.top, 50);
+    EXPECT_EQ(shown.rect.right - shown.rect.left, 438);
+    EXPECT_EQ(shown.rect.bottom - shown.rect.top, 328);
     std::printf("window shown after %lu ms\n", shownAfter);
-    PostMessageW(search.window, WM_CLOSE, 0, 0);
+    PostMessageW(shown.window, WM_CLOSE, 0, 0);
   } else {
     ADD_FAILURE() << "no window within " << kShowWithinMs << " ms";
   }
 
-  const bool ended = WaitForSingleObject(process.hProcess, kEndWithinMs) == WAIT_OBJECT_0;
+  const bool ended = WaitForSingleObject(process.Handle(), kEndWithinMs) == WAIT_OBJECT_0;
   EXPECT_TRUE(ended) << "the program did not end after WM_CLOSE";
   DWORD exitCode = 1;
   if (ended) {
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    GetExitCodeProcess(process.Handle(), &exitCode);
     EXPECT_EQ(exitCode, 0u);
   } else {
-    TerminateProcess(process.hProcess, 1);
+    TerminateProcess(process.Handle(), 1);
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
 }
 
 }  // namespace

@@ -114,28 +114,29 @@ void EditBox::OnCreate() {
   m_anchor = m_caret = Place{};
   m_verticalOffset = m_horizontalOffset = 0;
   if (m_multiLine) {
-    // The bars start empty; UpdateScrollBars places them and sets ranges.
-    ScrollBarOptions vertical;
-    vertical.orientation = ScrollOrientation::Vertical;
-    vertical.visible = (m_scrollBars & kEditVerticalBar) != 0;
-    m_verticalBar = std::make_unique<ScrollBar>();
-    m_verticalBar->Create(this, RectF(0, 0, 0, 0), vertical);
-    m_verticalBar->SetNotifyHandler([this](Element*, int position) { OnVerticalScroll(position); });
-    m_verticalBar->TransitionInterval(0);
-    // The keyboard focus stays with the box while its bars are used.
-    m_verticalBar->Focusable(false);
-    ScrollBarOptions horizontal;
-    horizontal.orientation = ScrollOrientation::Horizontal;
-    horizontal.visible = (m_scrollBars & kEditHorizontalBar) != 0;
-    m_horizontalBar = std::make_unique<ScrollBar>();
-    m_horizontalBar->Create(this, RectF(0, 0, 0, 0), horizontal);
-    m_horizontalBar->SetNotifyHandler([this](Element*, int position) { OnHorizontalScroll(position); });
-    m_horizontalBar->TransitionInterval(0);
-    m_horizontalBar->Focusable(false);
+    m_verticalBar = MakeScrollBar(ScrollOrientation::Vertical, (m_scrollBars & kEditVerticalBar) != 0,
+                                  &EditBox::OnVerticalScroll);
+    m_horizontalBar = MakeScrollBar(ScrollOrientation::Horizontal, (m_scrollBars & kEditHorizontalBar) != 0,
+                                    &EditBox::OnHorizontalScroll);
   }
   Paint(true);
   m_caretRect = ComputeCaretRect(1, 0, false, 0);
   m_previousCaretRect = m_caretRect;
+}
+
+std::unique_ptr<ScrollBar> EditBox::MakeScrollBar(ScrollOrientation orientation, bool visible,
+                                                  void (EditBox::*onScroll)(int)) {
+  // The bar starts empty; UpdateScrollBars places it and sets its range.
+  ScrollBarOptions options;
+  options.orientation = orientation;
+  options.visible = visible;
+  auto bar = std::make_unique<ScrollBar>();
+  bar->Create(this, RectF(0, 0, 0, 0), options);
+  bar->SetNotifyHandler([this, onScroll](Element*, int position) { (this->*onScroll)(position); });
+  bar->TransitionInterval(0);
+  // The keyboard focus stays with the box while its bars are used.
+  bar->Focusable(false);
+  return bar;
 }
 
 void EditBox::OnDestroy() {

@@ -209,6 +209,8 @@ class EditBox : public Element {
   void PlaceImeWindow(int x, int y);
   void OnVerticalScroll(int position);
   void OnHorizontalScroll(int position);
+  std::unique_ptr<ScrollBar> MakeScrollBar(ScrollOrientation orientation, bool visible,
+                                           void (EditBox::*onScroll)(int));
   void OnLeftDown(WPARAM wParam, LPARAM lParam);
   void OnPointerMove(WPARAM wParam, LPARAM lParam);
   void OnWheel(WPARAM wParam);

@@ -13,7 +13,6 @@ namespace {
 constexpr int kWrappingFlags = Gdiplus::StringFormatFlagsNoFontFallback |
                                Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
                                Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsLineLimit;
-constexpr int kDefaultFontPixels = 12;
 
 std::wstring ToWide(std::string_view text) {
   std::wstring wide = TextToUtf16(std::string(text), kCodePageAnsi);
@@ -39,15 +38,7 @@ Label* Label::Create(Element* parent, const RectF& rect, std::string_view text, 
 Label* Label::CreateWith(HWND hostWindow, Element* parent, const RectF& rect, std::string_view text,
                          const LabelOptions& options) {
   if (IsCreated()) return this;
-  m_ownFont.reset();
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    m_ownFont = CreateFontOrDefault(options.fontName.value_or(FontFamilyName(DefaultFont())),
-                                    static_cast<float>(options.fontSize.value_or(kDefaultFontPixels)),
-                                    options.fontStyle.value_or(Gdiplus::FontStyleRegular));
-    // CreateFontOrDefault never hands out DefaultFont() itself, but a label
-    // must not own it either way.
-    if (m_ownFont.get() == DefaultFont()) m_ownFont.release();
-  }
+  m_font.CreateFrom(options.fontName, options.fontSize, options.fontStyle);
 
   StringFormatSpec format;
   format.Create(Gdiplus::StringFormatFlagsNoWrap);
@@ -161,46 +152,25 @@ void Label::WordWrap(bool on) {
 
 // ---- font ------------------------------------------------------------------
 
-GpFont* Label::Font() const { return m_ownFont ? m_ownFont.get() : DefaultFont(); }
+GpFont* Label::Font() const { return m_font.Get(); }
 
-std::string Label::FontName() const { return FontFamilyName(Font()); }
+std::string Label::FontName() const { return m_font.Name(); }
+int Label::FontStyle() const { return m_font.Style(); }
+int Label::FontSize() const { return m_font.Size(); }
 
-int Label::FontStyle() const {
-  INT style = 0;
-  if (Font()) gdip::GdipGetFontStyle(Font(), &style);
-  return style;
-}
-
-int Label::FontSize() const {
-  Gdiplus::REAL size = 0;
-  if (Font()) gdip::GdipGetFontSize(Font(), &size);
-  return static_cast<int>(std::lround(size));
-}
-
-void Label::FontName(const std::string& family) { ReplaceFont(family, std::nullopt, std::nullopt); }
-void Label::FontStyle(int style) { ReplaceFont(std::nullopt, style, std::nullopt); }
-void Label::FontSize(int pixels) { ReplaceFont(std::nullopt, std::nullopt, pixels); }
-
-void Label::ReplaceFont(std::optional<std::string> family, std::optional<int> style, std::optional<int> pixels) {
-  const int currentSize = FontSize();
-  GdipFontPtr font = CreateFontOrDefault(family.value_or(FontName()),
-                                         static_cast<float>(pixels.value_or(currentSize > 0 ? currentSize
-                                                                                            : kDefaultFontPixels)),
-                                         style.value_or(FontStyle()));
-  Font(std::move(font));
-}
+void Label::FontName(const std::string& family) { Font(m_font.Changed(family, std::nullopt, std::nullopt)); }
+void Label::FontStyle(int style) { Font(m_font.Changed(std::nullopt, style, std::nullopt)); }
+void Label::FontSize(int pixels) { Font(m_font.Changed(std::nullopt, std::nullopt, pixels)); }
 
 void Label::Font(GdipFontPtr font) {
-  // The default font belongs to the toolkit; a label never owns it.
-  if (font.get() == DefaultFont()) font.release();
   Change([&] {
-    m_ownFont = std::move(font);
+    m_font.Replace(std::move(font));
     Measure();
     if (IsCreated()) Redraw();
   });
 }
 
-void Label::DeleteOwnFont() { m_ownFont.reset(); }
+void Label::DeleteOwnFont() { m_font.Reset(); }
 
 // ---- string format ---------------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/controls/common/OwnedFont.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Element.h"
 
@@ -154,12 +155,11 @@ class Label : public Element {
   template <typename T>
   void SetAndRepaint(T& member, T value);
   void ApplyText(std::wstring text, std::optional<TextTransition> transition);
-  void ReplaceFont(std::optional<std::string> family, std::optional<int> style, std::optional<int> pixels);
 
   // The text is written on the UI thread and read from any thread.
   mutable std::mutex m_textLock;
   std::wstring m_text;
-  GdipFontPtr m_ownFont;  // null: DefaultFont()
+  OwnedFont m_font;
   GdipStringFormatPtr m_format;
   ARGB m_textColor = 0xD2000000;
   int m_backgroundMode = 0;

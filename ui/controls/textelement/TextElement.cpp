@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kDefaultFontPixels = 12;
 constexpr int kTransitionInterval = 60;  // milliseconds per fade frame
 constexpr int kFadeFrames = 4;           // hover, leave and focus loss fade
 constexpr int kPressShift = 1;           // pressed content moves right and down
@@ -82,13 +81,7 @@ TextElement* TextElement::Create(Element* parent, const RectF& rect, std::string
 TextElement* TextElement::CreateWith(HWND hostWindow, Element* parent, const RectF& rect, std::string_view text,
                                      const TextElementOptions& options) {
   if (IsCreated()) return this;
-  m_ownFont.reset();
-  if (options.fontName || options.fontSize || options.fontStyle) {
-    m_ownFont = CreateFontOrDefault(options.fontName.value_or(FontFamilyName(DefaultFont())),
-                                    static_cast<float>(options.fontSize.value_or(kDefaultFontPixels)),
-                                    options.fontStyle.value_or(Gdiplus::FontStyleRegular));
-    if (m_ownFont.get() == DefaultFont()) m_ownFont.release();  // the toolkit's; never ours
-  }
+  m_font.CreateFrom(options.fontName, options.fontSize, options.fontStyle);
 
   StringFormatSpec format;
   format.Create(Gdiplus::StringFormatFlagsNoWrap);
@@ -208,45 +201,25 @@ void TextElement::Image(std::span<const unsigned char> bytes) {
 
 // ---- font and string format --------------------------------------------------------
 
-GpFont* TextElement::Font() const { return m_ownFont ? m_ownFont.get() : DefaultFont(); }
+GpFont* TextElement::Font() const { return m_font.Get(); }
 
-std::string TextElement::FontName() const { return FontFamilyName(Font()); }
+std::string TextElement::FontName() const { return m_font.Name(); }
+int TextElement::FontStyle() const { return m_font.Style(); }
+int TextElement::FontSize() const { return m_font.Size(); }
 
-int TextElement::FontStyle() const {
-  INT style = 0;
-  if (Font()) gdip::GdipGetFontStyle(Font(), &style);
-  return style;
-}
-
-int TextElement::FontSize() const {
-  Gdiplus::REAL size = 0;
-  if (Font()) gdip::GdipGetFontSize(Font(), &size);
-  return static_cast<int>(std::lround(size));
-}
-
-void TextElement::FontName(const std::string& family) { ReplaceFont(family, std::nullopt, std::nullopt); }
-void TextElement::FontStyle(int style) { ReplaceFont(std::nullopt, style, std::nullopt); }
-void TextElement::FontSize(int pixels) { ReplaceFont(std::nullopt, std::nullopt, pixels); }
-
-void TextElement::ReplaceFont(std::optional<std::string> family, std::optional<int> style,
-                              std::optional<int> pixels) {
-  const int currentSize = FontSize();
-  Font(CreateFontOrDefault(family.value_or(FontName()),
-                           static_cast<float>(pixels.value_or(currentSize > 0 ? currentSize : kDefaultFontPixels)),
-                           style.value_or(FontStyle())));
-}
+void TextElement::FontName(const std::string& family) { Font(m_font.Changed(family, std::nullopt, std::nullopt)); }
+void TextElement::FontStyle(int style) { Font(m_font.Changed(std::nullopt, style, std::nullopt)); }
+void TextElement::FontSize(int pixels) { Font(m_font.Changed(std::nullopt, std::nullopt, pixels)); }
 
 void TextElement::Font(GdipFontPtr font) {
-  // The default font belongs to the toolkit; an element never owns it.
-  if (font.get() == DefaultFont()) font.release();
   OnHostThread([&] {
-    m_ownFont = std::move(font);
+    m_font.Replace(std::move(font));
     if (IsCreated()) Redraw();
   });
 }
 
 void TextElement::DeleteOwnFont() {
-  OnHostThread([&] { m_ownFont.reset(); });
+  OnHostThread([&] { m_font.Reset(); });
 }
 
 void TextElement::StringFormat(GdipStringFormatPtr format) {
@@ -370,7 +343,7 @@ int TextElement::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_DESTROY:
       m_format.reset();
-      m_ownFont.reset();
+      m_font.Reset();
       break;
     case WM_PAINT:
       Paint();

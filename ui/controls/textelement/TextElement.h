@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/controls/common/OwnedFont.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/Element.h"
 
@@ -181,7 +182,6 @@ class TextElement : public Element {
                           const TextElementOptions& options);
   template <typename T>
   void SetAndRepaint(T& member, T value);
-  void ReplaceFont(std::optional<std::string> family, std::optional<int> style, std::optional<int> pixels);
   void RegisterAccessKey();
   void DrawFace(GpGraphics* graphics, int state, const RectF& rect);
   void RepaintFading(int state);
@@ -191,7 +191,7 @@ class TextElement : public Element {
   // any thread under it.
   mutable std::mutex m_textLock;
   std::wstring m_text;
-  GdipFontPtr m_ownFont;  // null: DefaultFont(), which is never deleted
+  OwnedFont m_font;
   int m_textEffect = Canvas::kTextPlain;
   ARGB m_textColor = 0xD2000000;
   bool m_rounded = false;

@@ -48,6 +48,20 @@ class EditBoxTest : public ui_test::HostWindowFixture {
     return MakeBox(options, kMultiRect);
   }
 
+  // A single-line box holding `text`, given the focus, caret at `caret`.
+  EditBox& MakeFocused(const std::string& text, Place caret = {1, 0}) {
+    EditBoxOptions options;
+    options.text = text;
+    EditBox& box = MakeBox(options);
+    Focus(box, caret);
+    return box;
+  }
+  // A table's next row starts on a new host window, without the old boxes.
+  void NextRow() {
+    OpenHost();
+    boxes.clear();
+  }
+
   // The middle of the character at `column` of `line`, in host client
   // coordinates (read from the caret positions on both sides of it).
   POINT PointAt(EditBox& box, int line, int column) {
@@ -95,16 +109,12 @@ TEST_F(EditBoxTest, SingleLinePasteKeepsOnlyTheFirstLine) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EditBoxOptions options;
-    options.text = row.text;
-    EditBox& box = MakeBox(options);
-    Focus(box, row.caret);
+    EditBox& box = MakeFocused(row.text, row.caret);
     ASSERT_TRUE(ui_test::PutAnsiOnClipboard(row.pasted));
     Control('V');
     EXPECT_EQ(box.Text(), row.result);
     EXPECT_EQ(box.Caret(), (Place{1, row.column}));
-    OpenHost();
-    boxes.clear();
+    NextRow();
   }
 }
 
@@ -132,16 +142,12 @@ TEST_F(EditBoxTest, BackspaceAndDeleteAtTheEdges) {
     EXPECT_EQ(box.Caret(), row.after);
     // The change handler ran exactly when the text changed.
     EXPECT_EQ(changes.size(), row.result == "ab\r\ncd" ? 0u : 1u);
-    OpenHost();
-    boxes.clear();
+    NextRow();
   }
 }
 
 TEST_F(EditBoxTest, ShiftLeftTwiceThenTypingReplacesTheTwoCharacters) {
-  EditBoxOptions options;
-  options.text = "ab中文";
-  EditBox& box = MakeBox(options);
-  Focus(box, {1, 4});
+  EditBox& box = MakeFocused("ab中文", {1, 4});
   Shifted(VK_LEFT);
   Shifted(VK_LEFT);
   EXPECT_EQ(box.Anchor(), (Place{1, 4}));
@@ -216,8 +222,7 @@ TEST_F(EditBoxTest, IntegerAndDecimalModesDropRefusedCharacters) {
     Focus(box);
     TypeText(row.typed);
     EXPECT_EQ(box.Text(), row.result) << "typed " << row.typed;
-    OpenHost();
-    boxes.clear();
+    NextRow();
   }
 }
 
@@ -302,10 +307,7 @@ TEST_F(EditBoxTest, ReadOnlyAllowsCopyAndSelectAllOnly) {
 // ---- the pointer ----------------------------------------------------------------------
 
 TEST_F(EditBoxTest, DoubleClickSelectsAWordAndAThirdPressTheLine) {
-  EditBoxOptions options;
-  options.text = "hello world";
-  EditBox& box = MakeBox(options);
-  Focus(box);
+  EditBox& box = MakeFocused("hello world");
   const POINT inHello = PointAt(box, 1, 1);
   DoubleClick(inHello.x, inHello.y);
   EXPECT_EQ(box.SelectedText(), "hello");
@@ -336,10 +338,7 @@ TEST_F(EditBoxTest, DoubleClickSelectsAWordAndAThirdPressTheLine) {
 }
 
 TEST_F(EditBoxTest, PressAndDragSelectWithThePointer) {
-  EditBoxOptions options;
-  options.text = "abcdefgh";
-  EditBox& box = MakeBox(options);
-  Focus(box);
+  EditBox& box = MakeFocused("abcdefgh");
   const POINT b = PointAt(box, 1, 1);
   const POINT f = PointAt(box, 1, 5);
   box.Select({1, 0}, {1, 0});
@@ -360,10 +359,7 @@ TEST_F(EditBoxTest, PressAndDragSelectWithThePointer) {
 // ---- double-byte text ---------------------------------------------------------------
 
 TEST_F(EditBoxTest, LeftRightAndBackspaceTakeWholeDoubleByteCharacters) {
-  EditBoxOptions options;
-  options.text = "中a文";
-  EditBox& box = MakeBox(options);
-  Focus(box, {1, 3});
+  EditBox& box = MakeFocused("中a文", {1, 3});
   Type(VK_LEFT);
   EXPECT_EQ(box.Caret(), (Place{1, 2}));
   Shifted(VK_LEFT);
@@ -395,10 +391,7 @@ TEST_F(EditBoxTest, BrokenDoubleByteTextNeverSplitsOrRunsPastTheEnd) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EditBoxOptions options;
-    options.text = row.text;
-    EditBox& box = MakeBox(options);
-    Focus(box);
+    EditBox& box = MakeFocused(row.text);
     Type(VK_END);
     EXPECT_EQ(box.Caret(), (Place{1, row.characters}));
     Type(VK_RIGHT);  // nothing past the end
@@ -409,8 +402,7 @@ TEST_F(EditBoxTest, BrokenDoubleByteTextNeverSplitsOrRunsPastTheEnd) {
     int steps = 0;
     for (; box.Caret().column > 0 && steps < 10; ++steps) Type(VK_LEFT);
     EXPECT_EQ(steps, row.characters - 1);
-    OpenHost();
-    boxes.clear();
+    NextRow();
   }
 }
 
@@ -437,16 +429,12 @@ TEST_F(EditBoxTest, ChineseTextRoundTripsThroughBothClipboardFormats) {
     Control('X');
     EXPECT_EQ(box.Text(), "");
     EXPECT_EQ(ui_test::ClipboardAnsi(), text);
-    OpenHost();
-    boxes.clear();
+    NextRow();
   }
 }
 
 TEST_F(EditBoxTest, ContextMenuCommandsReachTheBox) {
-  EditBoxOptions options;
-  options.text = "menu text";
-  EditBox& box = MakeBox(options);
-  Focus(box);
+  EditBox& box = MakeFocused("menu text");
   box.Select({1, 0}, {1, 4});
   ASSERT_TRUE(ui_test::PutAnsiOnClipboard("x"));
   HWND menu = nullptr;
@@ -472,10 +460,7 @@ TEST_F(EditBoxTest, ContextMenuCommandsReachTheBox) {
 // ---- the input method --------------------------------------------------------------------
 
 TEST_F(EditBoxTest, InputMethodResultIsInsertedAtTheCaretAndItsWindowFollows) {
-  EditBoxOptions options;
-  options.text = "ab";
-  EditBox& box = MakeBox(options);
-  Focus(box, {1, 1});
+  EditBox& box = MakeFocused("ab", {1, 1});
   Type(VK_RIGHT);
   Type(VK_LEFT);  // a caret move places the system caret and the composition window
   HIMC context = ImmGetContext(window);
@@ -627,18 +612,14 @@ TEST_F(EditBoxTest, AMegabytePasteStaysCorrectAndResponsive) {
     std::printf("[ figures  ] %s: paste %lu ms, next keystroke %lu ms\n", row.name, pasteMs, keyMs);
     EXPECT_LT(pasteMs, 10000u);
     EXPECT_LT(keyMs, 10000u);
-    OpenHost();
-    boxes.clear();
+    NextRow();
   }
 }
 
 // ---- pixels --------------------------------------------------------------------------------
 
 TEST_F(EditBoxTest, TheCaretBlinksOnTheBackBuffer) {
-  EditBoxOptions options;
-  options.text = "caret";
-  EditBox& box = MakeBox(options);
-  Focus(box, {1, 2});
+  EditBox& box = MakeFocused("caret", {1, 2});
   Type(VK_RIGHT);
   const RectF e = box.Bounds();
   const int x = static_cast<int>(e.X + box.CaretRect().X);
