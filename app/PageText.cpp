@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "app/LinkOpener.h"
 #include "app/MainWindow.h"
-#include "ui/controls/editbox/Clipboard.h"
+#include "ui/controls/common/Clipboard.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/popupmenu/PopupMenu.h"
 #include "ui/core/HostWindow.h"
@@ -57,14 +57,10 @@ void OnRightRelease(ListView& list, LPARAM lParam) {
 // Where the key's menu opens: under the focused row, brought into view
 // first, or inside the top of the view when no row is focused.
 POINT KeyMenuPoint(ListView& list, int row) {
-  const RectF view = list.ViewRect();
-  POINT point{static_cast<LONG>(list.Left() + view.X) + kKeyMenuInset,
-              static_cast<LONG>(list.Top() + view.Y) + kKeyMenuInset};
-  if (row != 0 && list.EnsureVisible(row)) {
-    const RectF item = list.ItemRect(row);
-    point.y = static_cast<LONG>(list.Top() + view.Y + item.Y + item.Height);
-  }
-  ClientToScreen(list.HostWindow(), &point);
+  const POINT origin = list.ViewScreenOrigin();
+  POINT point{origin.x + kKeyMenuInset, origin.y + kKeyMenuInset};
+  if (row == 0) return point;
+  if (const std::optional<POINT> rowBottom = list.ShowRowBottomOnScreen(row)) point.y = rowBottom->y;
   return point;
 }
 

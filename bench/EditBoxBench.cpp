@@ -24,7 +24,7 @@
 #include "ui/controls/editbox/EditBox.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

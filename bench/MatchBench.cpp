@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "match/RegexMatcher.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "app/SearchPatterns.h"
 #include "match/RegexMatcher.h"
 #include "tests/support/LoopbackServer.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 #include "web/WebRequest.h"
 #include "web/WebRequestRules.h"
 

@@ -2,7 +2,7 @@
 
 #include "match/BuiltinRegExp.h"
 #include "match/VbScriptRegExp.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 #include "web/Text.h"
 
 namespace {

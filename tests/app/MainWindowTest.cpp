@@ -35,7 +35,7 @@
 #include "ui/controls/sysbutton/SysButton.h"
 #include "ui/controls/titlebar/TitleBar.h"
 #include "ui/core/HostWindow.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

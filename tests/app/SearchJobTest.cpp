@@ -16,7 +16,7 @@
 #include "tests/support/DawdlingListView.h"
 #include "tests/support/LoopbackServer.h"
 #include "tools/sample-engine/SampleEngine.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

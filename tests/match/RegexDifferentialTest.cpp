@@ -17,7 +17,7 @@
 #include "match/ComSupport.h"
 #include "match/VbScriptRegExp.h"
 #include "tools/sample-engine/SampleEngine.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

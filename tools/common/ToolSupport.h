@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 // The program's arguments (without the program name) in code page 936. They
 // are taken from the wide command line, so Chinese text arrives intact

@@ -14,7 +14,7 @@
 
 #include "match/RegexMatcher.h"
 #include "tools/common/ToolSupport.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

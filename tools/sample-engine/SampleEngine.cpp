@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 #include "web/Text.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "app/SearchJob.h"
 #include "app/SearchPatterns.h"
 #include "tools/common/ToolSupport.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

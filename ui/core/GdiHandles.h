@@ -23,6 +23,23 @@ struct MemoryDcDeleter {
 };
 using MemoryDcPtr = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
 
+struct IconDeleter {
+  void operator()(HICON icon) const noexcept {
+    if (icon) DestroyIcon(icon);
+  }
+};
+// An icon made for us (ImageList_GetIcon, CreateIconIndirect): DestroyIcon on release.
+using IconPtr = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
+
+struct GlobalMemoryDeleter {
+  void operator()(void* memory) const noexcept {
+    if (memory) GlobalFree(static_cast<HGLOBAL>(memory));
+  }
+};
+// A block from GlobalAlloc: GlobalFree on release, unless handed to the
+// system (the clipboard, a stream that frees it) with release().
+using GlobalMemoryPtr = std::unique_ptr<void, GlobalMemoryDeleter>;
+
 // A window's DC from GetDC, released with ReleaseDC.
 class WindowDc {
  public:

@@ -31,6 +31,18 @@ using Gdiplus::GpStringFormat;
 using Gdiplus::RectF;
 using Gdiplus::PointF;
 
+// Whether (x, y) lies in `rect`. The left and top edges belong to the
+// rectangle and the right and bottom edges to its neighbours, so a point on
+// an edge shared by two adjacent rectangles is in exactly one of them. Edges
+// are compared with the toolkit's float tolerance of 1e-7.
+inline bool PointInRect(const RectF& rect, double x, double y) {
+  constexpr double kEdgeTolerance = 1e-7;
+  const double right = static_cast<double>(rect.X) + rect.Width;
+  const double bottom = static_cast<double>(rect.Y) + rect.Height;
+  return x - rect.X >= -kEdgeTolerance && y - rect.Y >= -kEdgeTolerance && x - right < -kEdgeTolerance &&
+         y - bottom < -kEdgeTolerance;
+}
+
 template <auto Delete>
 struct GdipDeleter {
   template <typename T>
@@ -43,6 +55,7 @@ using GdipImagePtr = std::unique_ptr<GpImage, GdipDeleter<&gdip::GdipDisposeImag
 using GdipBitmapPtr = std::unique_ptr<GpBitmap, GdipDeleter<&gdip::GdipDisposeImage>>;
 using GdipGraphicsPtr = std::unique_ptr<GpGraphics, GdipDeleter<&gdip::GdipDeleteGraphics>>;
 using GdipBrushPtr = std::unique_ptr<GpBrush, GdipDeleter<&gdip::GdipDeleteBrush>>;
+using GdipMatrixPtr = std::unique_ptr<Gdiplus::GpMatrix, GdipDeleter<&gdip::GdipDeleteMatrix>>;
 using GdipSolidFillPtr = std::unique_ptr<GpSolidFill, GdipDeleter<&gdip::GdipDeleteBrush>>;
 using GdipLineGradientPtr = std::unique_ptr<GpLineGradient, GdipDeleter<&gdip::GdipDeleteBrush>>;
 using GdipPathGradientPtr = std::unique_ptr<GpPathGradient, GdipDeleter<&gdip::GdipDeleteBrush>>;

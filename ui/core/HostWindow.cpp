@@ -4,7 +4,7 @@
 
 #include "ui/core/Toolkit.h"
 #include "ui/core/WindowProperties.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 // Sections: life (Create, destruction) · window procedure · element messages.
 

@@ -37,10 +37,6 @@
 
 namespace {
 
-// Element rectangles are floats; a pixel on an edge counts as inside when it
-// lies on the left or top edge within this tolerance.
-constexpr double kEdgeTolerance = 1e-7;
-
 // Sizes of the resize borders: the left and top borders are 8 pixels wide,
 // the right and bottom ones 10, where the drop shadow makes the edge wider.
 constexpr int kNearBorder = 8;
@@ -61,18 +57,11 @@ WPARAM AsParam(Element* element) { return reinterpret_cast<WPARAM>(element); }
 LPARAM AsLong(Element* element) { return reinterpret_cast<LPARAM>(element); }
 int KindOf(const Element* element) { return element ? element->Kind() : 0; }
 
-bool Contains(const RectF& bounds, int x, int y) {
-  const double left = bounds.X, top = bounds.Y;
-  const double right = left + bounds.Width, bottom = top + bounds.Height;
-  return x > left - kEdgeTolerance && x < right - kEdgeTolerance && y > top - kEdgeTolerance &&
-         y < bottom - kEdgeTolerance;
-}
-
 // Deepest visible, enabled element of one list at (x, y), testing the last
 // element first (it is drawn on top).
 Element* HitTestList(Element* last, int x, int y) {
   for (Element* element = last; element; element = element->PrevSibling()) {
-    if (!element->Visible() || element->Disabled() || !Contains(element->Bounds(), x, y)) continue;
+    if (!element->Visible() || element->Disabled() || !PointInRect(element->Bounds(), x, y)) continue;
     Element* child = HitTestList(element->LastChild(), x, y);
     return child ? child : element;
   }

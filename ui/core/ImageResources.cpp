@@ -1,3 +1,4 @@
+#include "ui/core/GdiHandles.h"
 #include "ui/core/ImageResources.h"
 
 #include <cstring>
@@ -7,13 +8,9 @@ namespace {
 
 constexpr unsigned char kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 
-// Owners of the global memory block and the stream on it, so that every early
-// return of ImageFromBytes releases what was made so far.
-struct GlobalMemoryDeleter {
-  void operator()(void* memory) const noexcept { GlobalFree(memory); }
-};
-using GlobalMemoryPtr = std::unique_ptr<void, GlobalMemoryDeleter>;
-
+// The owner of the stream on the global memory block (GlobalMemoryPtr owns
+// the block), so that every early return of ImageFromBytes releases what was
+// made so far.
 struct ComReleaser {
   void operator()(IUnknown* object) const noexcept { object->Release(); }
 };

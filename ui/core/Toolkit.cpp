@@ -1,7 +1,7 @@
 #include "ui/core/Toolkit.h"
 
 #include "ui/core/ImageResources.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "tests/ui/core/CanvasTestSurface.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "ui/controls/sysbutton/SysButton.h"
 #include "ui/core/Callback.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

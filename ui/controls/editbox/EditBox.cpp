@@ -7,14 +7,14 @@
 
 #include <algorithm>
 
-#include "ui/controls/editbox/Clipboard.h"
+#include "ui/controls/common/Clipboard.h"
 #include "ui/controls/editbox/DbcsText.h"
 #include "ui/controls/popupmenu/EditContextMenu.h"
 #include "ui/controls/stringformat/StringFormatSpec.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

@@ -20,8 +20,6 @@
 
 namespace {
 
-using GdipMatrixPtr = std::unique_ptr<Gdiplus::GpMatrix, GdipDeleter<&gdip::GdipDeleteMatrix>>;
-
 constexpr double kTolerance = 1e-7;
 constexpr float kBorderPadding = 2;
 constexpr float kNoWrapExtent = 1e6f;  // a layout box that never wraps or cuts a line
@@ -35,11 +33,6 @@ constexpr int kFocusFrameStyle = static_cast<int>(Canvas::kFrameDashed);
 constexpr float kCaretRise = 2;
 // Room after the widest line, so that the caret at its end stays visible.
 constexpr int kCaretRoom = 2;
-
-bool Within(const RectF& rect, float x, float y) {
-  return x - rect.X >= -kTolerance && y - rect.Y >= -kTolerance && x - (rect.X + rect.Width) < -kTolerance &&
-         y - (rect.Y + rect.Height) < -kTolerance;
-}
 
 // The rectangles a region is made of (its scans), in its own coordinates.
 std::vector<RectF> RegionScans(GpRegion* region) {
@@ -417,7 +410,7 @@ void EditBox::CaretBlink(bool show, bool reset) {
   class HostWindow* host = Host();
   if (!host || host->PaintingSuspended() || !Visible()) return;
   // Only a caret inside the text rectangle is drawn.
-  if (!Within(m_textRect, m_caretRect.X, m_caretRect.Y + kCaretRise) ||
+  if (!PointInRect(m_textRect, m_caretRect.X, m_caretRect.Y + kCaretRise) ||
       m_caretRect.Y + m_previousCaretRect.Height - (m_textRect.Y + m_textRect.Height) > kTolerance + kCaretRise)
     return;
   const RectF e = Bounds();
@@ -469,7 +462,7 @@ void EditBox::OnLeftDown(WPARAM wParam, LPARAM lParam) {
   const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
   m_pressPoint = POINT{x, y};
   const RectF e = Bounds();
-  const bool inText = Within(m_textRect, static_cast<float>(x) - e.X, static_cast<float>(y) - e.Y);
+  const bool inText = PointInRect(m_textRect, static_cast<float>(x) - e.X, static_cast<float>(y) - e.Y);
   if (wParam == DOUBLE_CLICK_MARK && !IsPassword()) {
     m_doubleClickArmed = true;
     m_doubleClickTime = GetTickCount();

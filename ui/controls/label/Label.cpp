@@ -6,19 +6,13 @@
 #include "ui/controls/stringformat/StringFormatSpec.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/Toolkit.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 
 constexpr int kWrappingFlags = Gdiplus::StringFormatFlagsNoFontFallback |
                                Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
                                Gdiplus::StringFormatFlagsNoClip | Gdiplus::StringFormatFlagsLineLimit;
-
-std::wstring ToWide(std::string_view text) {
-  std::wstring wide = TextToUtf16(std::string(text), kCodePageAnsi);
-  if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
-  return wide;
-}
 
 }  // namespace
 
@@ -62,7 +56,7 @@ Label* Label::CreateWith(HWND hostWindow, Element* parent, const RectF& rect, st
   m_pendingFrames = m_pendingInterval = 0;
   {
     std::lock_guard lock(m_textLock);
-    m_text = ToWide(text);
+    m_text = TextToWide(text);
   }
 
   ElementOptions base;
@@ -77,9 +71,9 @@ Label* Label::CreateWith(HWND hostWindow, Element* parent, const RectF& rect, st
 
 // ---- text ------------------------------------------------------------------
 
-void Label::Text(std::string_view text) { WideText(ToWide(text)); }
+void Label::Text(std::string_view text) { WideText(TextToWide(text)); }
 
-void Label::Text(std::string_view text, const TextTransition& transition) { WideText(ToWide(text), transition); }
+void Label::Text(std::string_view text, const TextTransition& transition) { WideText(TextToWide(text), transition); }
 
 std::string Label::Text() const { return Utf16ToText(WideText(), kCodePageAnsi); }
 

@@ -440,6 +440,21 @@ void ListView::HotTracking(bool on) {
   m_hotTracking = on;
 }
 
+POINT ListView::ViewScreenOrigin() {
+  POINT point{static_cast<LONG>(Left() + m_viewRect.X), static_cast<LONG>(Top() + m_viewRect.Y)};
+  ClientToScreen(HostWindow(), &point);
+  return point;
+}
+
+std::optional<POINT> ListView::ShowRowBottomOnScreen(int row) {
+  if (!EnsureVisible(row)) return std::nullopt;
+  const RectF item = ItemRect(row);
+  POINT point{static_cast<LONG>(Left() + m_viewRect.X),
+              static_cast<LONG>(Top() + m_viewRect.Y + item.Y + item.Height)};
+  ClientToScreen(HostWindow(), &point);
+  return point;
+}
+
 bool ListView::EnsureVisible(int row) {
   int target = 0;
   {

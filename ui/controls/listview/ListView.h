@@ -201,6 +201,12 @@ class ListView : public Element {
   // Scrolls so that the row is in view (a row outside the view comes to its
   // bottom edge); false for a missing row.
   bool EnsureVisible(int row);
+  // The view's top-left corner in screen coordinates. UI thread.
+  POINT ViewScreenOrigin();
+  // Brings the row into view and gives, in screen coordinates, the point on
+  // the view's left edge level with the row's bottom edge: where something
+  // shown for the row (a menu) opens. Nothing for a missing row. UI thread.
+  std::optional<POINT> ShowRowBottomOnScreen(int row);
 
   // ---- events ------------------------------------------------------------------
   void SetReleaseHandler(ListViewEvent handler);

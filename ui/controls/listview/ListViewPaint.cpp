@@ -9,9 +9,10 @@
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/EmbeddedImages.h"
+#include "ui/core/GdiHandles.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/ImageResources.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 
@@ -30,16 +31,6 @@ constexpr ARGB kInnerFrame = 0x33FFFFFF;      // white at alpha 51
 constexpr int kHotAlpha = 51;
 constexpr int kSelectedAlpha = 102;
 constexpr int kPlainText = 1;  // Canvas::DrawText effect without a halo
-
-std::wstring Wide(std::string_view text) {
-  std::wstring wide = TextToUtf16(std::string(text), kCodePageAnsi);
-  if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
-  return wide;
-}
-
-bool Contains(const RectF& rect, float x, float y) {
-  return x >= rect.X && x < rect.X + rect.Width && y >= rect.Y && y < rect.Y + rect.Height;
-}
 
 RectF Intersection(const RectF& a, const RectF& b) {
   RectF result;
@@ -68,13 +59,6 @@ GpImage* CheckBoxGlyphs() {
   return glyphs.get();
 }
 
-struct IconOwner {
-  HICON icon = nullptr;
-  ~IconOwner() {
-    if (icon) DestroyIcon(icon);
-  }
-};
-
 // A 32-bit colour bitmap in which some pixel has alpha keeps its pixels;
 // any other icon goes through GDI+'s own conversion.
 GdipBitmapPtr BitmapFromIcon(HICON icon) {
@@ -90,9 +74,8 @@ GdipBitmapPtr BitmapFromIcon(HICON icon) {
     std::vector<ARGB> pixels(static_cast<std::size_t>(width) * height);
     BITMAPINFO header{};
     header.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    HDC screen = GetDC(nullptr);
-    const int lines = GetDIBits(screen, colour.get(), 0, height, pixels.data(), &header, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    const WindowDc screen(nullptr);
+    const int lines = GetDIBits(screen.Get(), colour.get(), 0, height, pixels.data(), &header, DIB_RGB_COLORS);
     const bool hasAlpha = lines == height && std::any_of(pixels.begin(), pixels.end(), [](ARGB p) { return p >> 24; });
     if (hasAlpha) {
       result = NewPicture(width, height);
@@ -124,9 +107,9 @@ GdipBitmapPtr BitmapFromIcon(HICON icon) {
 // index -1.
 GdipBitmapPtr ListIcon(HIMAGELIST list, int index) {
   if (!list || index < 0) return {};
-  IconOwner owner{ImageList_GetIcon(list, index, ILD_NORMAL)};
-  if (!owner.icon) return {};
-  return BitmapFromIcon(owner.icon);
+  const IconPtr icon(ImageList_GetIcon(list, index, ILD_NORMAL));
+  if (!icon) return {};
+  return BitmapFromIcon(icon.get());
 }
 
 int IconHeight(HIMAGELIST list) {
@@ -377,7 +360,7 @@ void ListView::PaintHeader(bool rebuild) {
     if (w > 0) {
       const RectF inner(x + 1, 1, w - 1, area.Height - 3);
       const GdipBitmapPtr image = ListIcon(m_headerImages, column.image);
-      const std::wstring title = Wide(column.title);
+      const std::wstring title = TextToWide(column.title);
       const Gdiplus::SizeF size = MeasuredSize(graphics.get(), title, Font(), m_format.get(), inner);
       RectF textRect, imageRect;
       Canvas::LayoutImageAndText(image.get(), Canvas::kImageAtLeftEdge, inner, size, 1, 0, 0, textRect, imageRect);
@@ -525,7 +508,7 @@ void ListView::PaintReportCells(GpGraphics* graphics, int row, const ListRow& re
     Canvas::LayoutImageAndText(image.get(), Canvas::kImageAtLeftEdge, cell, lineSize, 1, 0, 0, textRect, imageRect);
     if (image) Canvas::DrawImageCentered(graphics, image.get(), imageRect, Canvas::Centred::Yes);
     if (!text.empty()) {
-      const std::wstring wide = Wide(text);
+      const std::wstring wide = TextToWide(text);
       gdip::GdipSetStringFormatAlign(m_format.get(), static_cast<Gdiplus::StringAlignment>(column.alignment));
       Canvas::DrawText(graphics, textRect, wide.c_str(), Font(), colours.text, m_format.get(), kPlainText);
     }
@@ -543,7 +526,7 @@ void ListView::PaintItem(GpGraphics* graphics, const ListRow& record, const Rect
   gdip::GdipGraphicsClear(graphics, background);
   const int imageIndex = record.images.empty() ? -1 : record.images[0];
   const GdipBitmapPtr image = ListIcon(m_rowImages, imageIndex);
-  const std::wstring text = Wide(record.texts.Get(0));
+  const std::wstring text = TextToWide(record.texts.Get(0));
   const Gdiplus::SizeF size = MeasuredSize(graphics, text, Font(), m_format.get(), inner);
   RectF textRect, imageRect;
   Canvas::LayoutImageAndText(image.get(), m_itemArrangement, inner, size, icons ? 0.0f : 2.0f, icons ? 3.0f : 0.0f,
@@ -680,11 +663,11 @@ bool ListView::HitTest(int x, int y, int& row, int* column) {
   if (column) *column = 1;
   float px = static_cast<float>(x - Left());
   float py = static_cast<float>(y - Top());
-  if (!Contains(m_viewRect, px, py)) return false;
+  if (!PointInRect(m_viewRect, px, py)) return false;
   px -= m_viewRect.X;
   py -= m_viewRect.Y;
   for (int r = m_firstVisibleRow; r <= m_lastVisibleRow && m_rows.IsRow(r); ++r) {
-    if (Contains(ItemRect(r), px, py)) {
+    if (PointInRect(ItemRect(r), px, py)) {
       row = r;
       break;
     }
@@ -896,7 +879,7 @@ void ListView::OnButtonDown(UINT message, WPARAM, LPARAM lParam) {
       const ListRow* record = m_rows.Row(row);
       const RectF box(static_cast<float>(record->checkBoxX + m_horizontalOffset),
                       static_cast<float>(record->checkBoxY), kCheckBoxSize, kCheckBoxSize);
-      onCheckBox = Contains(box, static_cast<float>(x), static_cast<float>(y));
+      onCheckBox = PointInRect(box, static_cast<float>(x), static_cast<float>(y));
     }
   }
   if (onCheckBox) {

@@ -7,12 +7,12 @@
 #include "ui/controls/button/Button.h"
 #include "ui/controls/button/SkinnedButton.h"
 #include "ui/controls/label/Label.h"
-#include "ui/controls/messagebox/PopupWindowHook.h"
+#include "ui/controls/common/PopupWindowHook.h"
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/ImageResources.h"
 #include "ui/core/Toolkit.h"
 #include "ui/core/WindowProperties.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 // Sections: button sets · layout · the background painter · the callbacks · ShowMessageBox.
 

@@ -59,11 +59,10 @@ HBITMAP BitmapToDib(HBITMAP bitmap) {
   header.bmiHeader.biPlanes = 1;
   header.bmiHeader.biBitCount = static_cast<WORD>(info.bmBitsPixel < 24 ? 24 : info.bmBitsPixel);
   header.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
+  const WindowDc screen(nullptr);
   void* bits = nullptr;
-  HBITMAP dib = CreateDIBSection(screen, &header, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (dib) GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), bits, &header, DIB_RGB_COLORS);
-  ReleaseDC(nullptr, screen);
+  HBITMAP dib = CreateDIBSection(screen.Get(), &header, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (dib) GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(info.bmHeight), bits, &header, DIB_RGB_COLORS);
   return dib;
 }
 

@@ -3,12 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "ui/controls/messagebox/PopupWindowHook.h"
+#include "ui/controls/common/PopupWindowHook.h"
 #include "ui/controls/popupmenu/MenuPanel.h"
 #include "ui/core/Canvas.h"
+#include "ui/core/GdiHandles.h"
 #include "ui/core/Toolkit.h"
 #include "ui/core/WindowProperties.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 // Sections: items · showing (Popup, ShowSubmenu, Run and its steps) · the default background.
 
@@ -38,14 +39,6 @@ constexpr COLORREF kFallbackBackground = RGB(0, 136, 255);
 
 bool IsHidden(const MenuItem& item) { return item.state == kMenuItemHidden; }
 
-// Captions are kept without the terminator TextToUtf16 adds: their size is
-// what the screen DC measures.
-std::wstring CaptionFromText(std::string_view text) {
-  std::wstring wide = TextToUtf16(std::string(text), kCodePageAnsi);
-  if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
-  return wide;
-}
-
 COLORREF RgbFromArgb(ARGB argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
 struct MenuSize {
@@ -59,7 +52,7 @@ MenuSize MeasureMenu(const std::vector<MenuItem>& items, int requestedWidth) {
   MenuSize size{requestedWidth, 0};
   const bool automatic = requestedWidth == 0;
   bool hasSubmenu = false;
-  HDC screen = GetDC(nullptr);
+  const WindowDc screen(nullptr);
   for (const MenuItem& item : items) {
     if (IsHidden(item)) continue;
     if (item.type == MenuItemType::Separator) {
@@ -69,11 +62,10 @@ MenuSize MeasureMenu(const std::vector<MenuItem>& items, int requestedWidth) {
     size.height += kItemHeight;
     if (!automatic) continue;
     SIZE extent{};
-    GetTextExtentPoint32W(screen, item.text.c_str(), static_cast<int>(item.text.size()), &extent);
+    GetTextExtentPoint32W(screen.Get(), item.text.c_str(), static_cast<int>(item.text.size()), &extent);
     size.width = std::max<int>(size.width, extent.cx + kCaptionRoom);
     if (item.type == MenuItemType::Submenu) hasSubmenu = true;
   }
-  ReleaseDC(nullptr, screen);
   size.height += 2 * kMargin;
   if (automatic && hasSubmenu) size.width += kSubmenuArrowWidth;
   return size;
@@ -169,7 +161,7 @@ PopupMenu::~PopupMenu() = default;
 
 void PopupMenu::AddItem(std::string_view text, MenuItemOptions options) {
   MenuItem item;
-  item.text = CaptionFromText(text);
+  item.text = TextToWide(text);
   item.image = std::move(options.image);
   item.state = options.state;
   item.type = options.type;
@@ -205,7 +197,7 @@ std::string PopupMenu::ItemText(int index) const {
 
 std::string PopupMenu::ItemText(int index, std::string_view text) {
   if (!IsValidIndex(index)) return {};
-  m_items[index - 1].text = CaptionFromText(text);
+  m_items[index - 1].text = TextToWide(text);
   return ItemText(index);
 }
 

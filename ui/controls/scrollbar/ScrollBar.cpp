@@ -36,11 +36,6 @@ constexpr int kEnterFadeFrames = 5;
 
 ARGB Black(int alpha) { return Canvas::ArgbFromColor(RGB(0, 0, 0), alpha); }
 
-bool Inside(const RectF& rect, float x, float y) {
-  return x - rect.X >= -kTolerance && y - rect.Y >= -kTolerance && x - (rect.X + rect.Width) < -kTolerance &&
-         y - (rect.Y + rect.Height) < -kTolerance;
-}
-
 // Thumb length for a track of `length` pixels and content `maximum` pixels
 // longer than the view: the view's share of the track, at least 30 pixels.
 int ProportionalThumb(int length, int maximum) {
@@ -148,10 +143,10 @@ RectF ScrollBar::ThumbRect() const {
 }
 
 ScrollPart ScrollBar::HitTest(float x, float y, const RectF& thumbRect) const {
-  if (Inside(m_firstArrowRect, x, y)) return ScrollPart::FirstArrow;
-  if (Inside(m_secondArrowRect, x, y)) return ScrollPart::SecondArrow;
-  if (Inside(thumbRect, x, y)) return ScrollPart::Thumb;
-  if (Inside(m_trackRect, x, y)) return ScrollPart::Track;
+  if (PointInRect(m_firstArrowRect, x, y)) return ScrollPart::FirstArrow;
+  if (PointInRect(m_secondArrowRect, x, y)) return ScrollPart::SecondArrow;
+  if (PointInRect(thumbRect, x, y)) return ScrollPart::Thumb;
+  if (PointInRect(m_trackRect, x, y)) return ScrollPart::Track;
   return ScrollPart::None;
 }
 

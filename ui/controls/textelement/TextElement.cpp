@@ -9,7 +9,7 @@
 #include "ui/core/HostWindow.h"
 #include "ui/core/ImageResources.h"
 #include "ui/core/Toolkit.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 
@@ -46,12 +46,6 @@ FaceColours FaceFor(int state) {
     case kTextStateFaint: return {kWhite, 51, 51, 51, 35, 30, 0};
     default: return {kFaceGrey, 204, 0, 102, 80, 51, 25};
   }
-}
-
-std::wstring ToWide(std::string_view text) {
-  std::wstring wide = TextToUtf16(std::string(text), kCodePageAnsi);
-  if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
-  return wide;
 }
 
 RectF Shrunk(const RectF& rect, Gdiplus::REAL by) {
@@ -109,7 +103,7 @@ TextElement* TextElement::CreateWith(HWND hostWindow, Element* parent, const Rec
   m_contentOffsetX = m_contentOffsetY = m_imageSpacing = 0;
   {
     std::lock_guard lock(m_textLock);
-    m_text = ToWide(text);
+    m_text = TextToWide(text);
   }
 
   ElementOptions base;
@@ -125,7 +119,7 @@ TextElement* TextElement::CreateWith(HWND hostWindow, Element* parent, const Rec
 
 // ---- caption and access key -----------------------------------------------------
 
-void TextElement::Text(std::string_view text) { WideText(ToWide(text)); }
+void TextElement::Text(std::string_view text) { WideText(TextToWide(text)); }
 
 std::string TextElement::Text() const { return Utf16ToText(WideText(), kCodePageAnsi); }
 

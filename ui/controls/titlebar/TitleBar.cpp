@@ -9,7 +9,7 @@
 #include "ui/controls/picture/PictureElement.h"
 #include "ui/controls/sysbutton/SysButton.h"
 #include "ui/core/HostWindow.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ui/controls/popupmenu/EditContextMenu.h"
 #include "ui/controls/popupmenu/MenuPanel.h"
 #include "ui/core/WindowProperties.h"
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 namespace {
 

@@ -19,6 +19,11 @@ inline constexpr unsigned kCodePageUtf8 = 65001;
 // Local text (up to its first NUL) to terminated UTF-16. "" gives one NUL unit.
 std::wstring TextToUtf16(const std::string& text, unsigned codePage);
 
+// Local text in the system's ANSI code page (up to its first NUL) to UTF-16
+// without the terminator: the form GDI+ and the length-taking wide functions
+// want. "" gives "".
+std::wstring TextToWide(std::string_view text);
+
 enum class Terminator { Keep, Drop };
 // Code page 936 text (up to its first NUL) to UTF-16, terminated unless told
 // to drop it; "" gives "". Takes a view so that a large page is not copied

@@ -1,4 +1,4 @@
-#include "ui/controls/messagebox/PopupWindowHook.h"
+#include "ui/controls/common/PopupWindowHook.h"
 
 #include <initializer_list>
 

@@ -1,4 +1,4 @@
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 #include <windows.h>
 
@@ -65,6 +65,12 @@ std::wstring TextToUtf16(const std::string& text, unsigned codePage) {
   std::wstring out(static_cast<std::size_t>(units), L'\0');
   MultiByteToWideChar(codePage, 0, text.c_str(), -1, out.data(), units);
   return out;
+}
+
+std::wstring TextToWide(std::string_view text) {
+  std::wstring wide = TextToUtf16(std::string(text), kCodePageAnsi);
+  if (!wide.empty() && wide.back() == L'\0') wide.pop_back();
+  return wide;
 }
 
 std::wstring GbkToUtf16(std::string_view text, Terminator terminator) {

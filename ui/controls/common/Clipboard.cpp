@@ -1,18 +1,12 @@
-#include "ui/controls/editbox/Clipboard.h"
+#include "ui/controls/common/Clipboard.h"
 
 #include <cstring>
 #include <memory>
 
-#include "web/Encoding.h"
+#include "text/Encoding.h"
+#include "ui/core/GdiHandles.h"
 
 namespace {
-
-struct GlobalFreeDeleter {
-  void operator()(void* memory) const noexcept {
-    if (memory) GlobalFree(static_cast<HGLOBAL>(memory));
-  }
-};
-using GlobalMemoryPtr = std::unique_ptr<void, GlobalFreeDeleter>;
 
 // A locked view of global memory, unlocked when it goes.
 class GlobalLockView {

@@ -1,4 +1,4 @@
-#include "web/Encoding.h"
+#include "text/Encoding.h"
 
 #include <windows.h>
 
