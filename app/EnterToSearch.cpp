@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "app/MainWindow.h"
 #include "ui/controls/editbox/EditBox.h"
 
 namespace {
@@ -12,11 +11,11 @@ constexpr LPARAM kKeyWasDown = LPARAM{1} << 30;
 
 }  // namespace
 
-void BindEnterToSearch(EditBox& box) {
+void BindEnterToSearch(EditBox& box, std::function<void()> search) {
   // A single-line box leaves Enter to the host (which clicks the focused
   // element, and an edit box does nothing with a click); this handler runs
   // after the box's own handling of the key.
-  box.SetEventHandler(WM_KEYDOWN, [](Element*, Element*, UINT, WPARAM key, LPARAM flags) {
-    if (key == VK_RETURN && (flags & kKeyWasDown) == 0) OnSearchClick();
+  box.SetEventHandler(WM_KEYDOWN, [search = std::move(search)](Element*, Element*, UINT, WPARAM key, LPARAM flags) {
+    if (key == VK_RETURN && (flags & kKeyWasDown) == 0) search();
   });
 }

@@ -1,9 +1,12 @@
 #pragma once
-// Enter in the keyword box or the count box presses 搜索: the search button's
-// own handler runs, with its prompts. UI thread.
+// Enter in an edit box presses 搜索: the routine the search button runs is
+// called, with its prompts. UI thread.
+
+#include <functional>
 
 class EditBox;
 
-// Binds Enter in `box` to the search. A key held down starts one search,
-// not one per repeat. Other keys, and Enter elsewhere, are left as they are.
-void BindEnterToSearch(EditBox& box);
+// Binds Enter in `box` to `search`, which is called on the UI thread once
+// per press. A key held down calls it once, not once per repeat. Other keys,
+// and Enter elsewhere, are left as they are. Once per box, after it exists.
+void BindEnterToSearch(EditBox& box, std::function<void()> search);

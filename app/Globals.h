@@ -2,20 +2,21 @@
 // The application's global objects, in the order they are made and the
 // order they are destroyed (the same order):
 //
-//    1 main host          HostWindow    8 custom choice      RadioButton
-//    2 result list        ListView      9 custom domain box  EditBox
-//    3 keyword caption    Label        10 keyword box        EditBox
-//    4 count caption      Label        11 count box          EditBox
-//    5 Baidu choice       RadioButton  12 search button      Button
-//    6 Huawei choice      RadioButton  13 promotional line   Label
-//    7 115 choice         RadioButton  14 resource count     Label
+//    1 main host             HostWindow    8 custom choice      RadioButton
+//    2 result list           ListView      9 custom domain box  EditBox
+//    3 keyword caption       Label        10 keyword box        EditBox
+//    4 wanted-count caption  Label        11 wanted-count box   EditBox
+//    5 Baidu choice          RadioButton  12 search button      Button
+//    6 Huawei choice         RadioButton  13 promotional line   Label
+//    7 115 choice            RadioButton  14 estimate label     Label
 //   15 the edit boxes' context menu: the toolkit's EditContextMenu(), filled
 //      after ToolkitStartup and emptied last.
 //
-// Constructing only allocates the objects; nothing exists on the screen until
-// the main window's creation handler creates the controls on it. Everything
-// here is used on the UI thread only; search jobs reach the controls through
-// AppControls.
+// Objects 2 to 14 are the main window's controls (MainWindowControls, in
+// AppControls.h). Constructing only allocates the objects; nothing exists on
+// the screen until the main window's creation handler creates the controls
+// on it. Everything here is used on the UI thread only; search jobs reach
+// the controls through AppControls.
 
 #include <windows.h>
 
@@ -23,15 +24,10 @@
 #include <memory>
 #include <string>
 
+#include "app/AppControls.h"
 #include "app/SearchJob.h"
 
-class AppControls;
-class Button;
-class EditBox;
 class HostWindow;
-class Label;
-class ListView;
-class RadioButton;
 
 // Called on a job's worker thread when a search started from the window has
 // ended (tests and benchmarks; the window itself is not told).
@@ -39,19 +35,7 @@ using SearchFinishedObserver = std::function<void(const SearchStats&)>;
 
 struct AppGlobals {
   std::unique_ptr<HostWindow> mainHost;
-  std::unique_ptr<ListView> resultList;
-  std::unique_ptr<Label> keywordCaption;
-  std::unique_ptr<Label> countCaption;
-  std::unique_ptr<RadioButton> baiduChoice;
-  std::unique_ptr<RadioButton> huaweiChoice;
-  std::unique_ptr<RadioButton> choice115;
-  std::unique_ptr<RadioButton> customChoice;
-  std::unique_ptr<EditBox> customDomainBox;
-  std::unique_ptr<EditBox> keywordBox;
-  std::unique_ptr<EditBox> countBox;
-  std::unique_ptr<Button> searchButton;
-  std::unique_ptr<Label> promotionalLine;
-  std::unique_ptr<Label> resourceCount;
+  MainWindowControls controls;
 
   // The application-wide texts a search starts from; each job takes copies.
   std::string driveDomain;
@@ -59,7 +43,7 @@ struct AppGlobals {
 
   // Set by the start-up window's creation; never freed (see AppControls.h).
   HWND mainWindow = nullptr;
-  AppControls* controls = nullptr;
+  AppControls* appControls = nullptr;
 
   // Where searches go ("http://host[:port]") and who hears of their end.
   std::string engineRoot;

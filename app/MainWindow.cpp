@@ -5,9 +5,12 @@
 
 #include "app/AppControls.h"
 #include "app/BuildSettings.h"
+#include "app/EnterToSearch.h"
 #include "app/Globals.h"
 #include "app/LinkOpener.h"
-#include "app/MainWindowExtras.h"
+#include "app/RefusalNotice.h"
+#include "app/ResultColumns.h"
+#include "app/ResultListMenu.h"
 #include "app/SearchJob.h"
 #include "app/SearchPatterns.h"
 #include "ui/controls/button/Button.h"
@@ -20,7 +23,7 @@
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/HostWindow.h"
 
-// Sections: layout · creation · handlers · closing.
+// Sections: layout · creation · handlers.
 
 namespace {
 
@@ -33,38 +36,36 @@ struct Box {
 
 constexpr Box kResultListBox{10, 76, 416, 216};
 constexpr Box kKeywordCaptionBox{12, 32, 80, 20};
-constexpr Box kCountCaptionBox{264, 32, 56, 20};
+constexpr Box kWantedCountCaptionBox{264, 32, 56, 20};
 constexpr Box kBaiduChoiceBox{8, 54, 76, 20};
 constexpr Box kHuaweiChoiceBox{84, 54, 76, 20};
 constexpr Box kChoice115Box{160, 54, 76, 20};
 constexpr Box kCustomChoiceBox{236, 54, 64, 20};
 constexpr Box kCustomDomainBox{300, 54, 124, 20};
 constexpr Box kKeywordBox{88, 32, 176, 20};
-constexpr Box kCountBox{320, 32, 40, 20};
+constexpr Box kWantedCountBox{320, 32, 40, 20};
 constexpr Box kSearchButtonBox{368, 32, 56, 20};
 constexpr Box kPromotionalLineBox{10, 300, 310, 20};
-constexpr Box kResourceCountBox{330, 300, 90, 20};
+constexpr Box kEstimateLabelBox{330, 300, 90, 20};
 
 struct ColumnSpec {
   std::string_view title;
   int width;
 };
-// In the order they are appended; every column is added centred (the first
-// column of an empty list is always near-aligned, so the numbers stay left).
-constexpr ColumnSpec kColumns[] = {
-    {"序号", ListView::kDefaultColumnWidth},
-    {"文件标题", 200},
-    {"文件大小", 70},
-    {"URL", 0},  // the link, hidden; a double click opens it
-    {"地址", 70},
+// In column order (ResultColumns.h), as they are appended; every column is
+// added centred (the first column of an empty list is always near-aligned,
+// so the numbers stay left).
+constexpr ColumnSpec kColumns[kResultColumnCount] = {
+    {"序号", ListView::kDefaultColumnWidth},  // kNumberColumn
+    {"文件标题", 200},                         // kTitleColumn
+    {"文件大小", 70},                          // kSizeColumn
+    {"URL", 0},                                // kLinkColumn: hidden; a double click opens it
+    {"地址", 70},                              // kOpenHintColumn
 };
 constexpr int kCentred = Gdiplus::StringAlignmentCenter;
 
-constexpr std::string_view kInitialCount = "100";
-constexpr std::string_view kInitialResourceCount = "资源数:0";
-
-// How long the closing window waits at a time for a job's sent message.
-constexpr DWORD kSentMessageWaitMs = 5;
+constexpr std::string_view kInitialWantedCount = "100";
+constexpr std::string_view kInitialEstimate = "资源数:0";
 
 // ---- creation ---------------------------------------------------------------------
 
@@ -79,33 +80,45 @@ HostWindowOptions MainHostOptions() {
 }
 
 void CreateResultList(HWND window) {
-  ListView& list = *Globals().resultList;
+  ListView& list = *Globals().controls.resultList;
   list.Create(window, kResultListBox.Rect());
   for (const ColumnSpec& column : kColumns) list.InsertColumn(column.title, column.width, kCentred);
 }
 
 void CreateInputs(HWND window) {
-  AppGlobals& g = Globals();
-  g.keywordCaption->Create(window, kKeywordCaptionBox.Rect(), "欲查找的资料");
-  g.countCaption->Create(window, kCountCaptionBox.Rect(), "返回数量");
-  g.baiduChoice->Create(window, kBaiduChoiceBox.Rect(), "百度网盘");
-  g.baiduChoice->Checked(true);
-  g.huaweiChoice->Create(window, kHuaweiChoiceBox.Rect(), "华为网盘");
-  g.choice115->Create(window, kChoice115Box.Rect(), "115网盘");
-  g.customChoice->Create(window, kCustomChoiceBox.Rect(), "自定义");
-  g.customDomainBox->Create(window, kCustomDomainBox.Rect());
-  g.keywordBox->Create(window, kKeywordBox.Rect());
-  EditBoxOptions countOptions;
-  countOptions.text = kInitialCount;
-  g.countBox->Create(window, kCountBox.Rect(), countOptions);
-  g.searchButton->Create(window, kSearchButtonBox.Rect(), "搜索");
-  g.searchButton->SetEventHandler(ELM_CLICK, [](Element*, Element*, UINT, WPARAM, LPARAM) { OnSearchClick(); });
+  MainWindowControls& c = Globals().controls;
+  c.keywordCaption->Create(window, kKeywordCaptionBox.Rect(), "欲查找的资料");
+  c.wantedCountCaption->Create(window, kWantedCountCaptionBox.Rect(), "返回数量");
+  c.baiduChoice->Create(window, kBaiduChoiceBox.Rect(), "百度网盘");
+  c.baiduChoice->Checked(true);
+  c.huaweiChoice->Create(window, kHuaweiChoiceBox.Rect(), "华为网盘");
+  c.choice115->Create(window, kChoice115Box.Rect(), "115网盘");
+  c.customChoice->Create(window, kCustomChoiceBox.Rect(), "自定义");
+  c.customDomainBox->Create(window, kCustomDomainBox.Rect());
+  c.keywordBox->Create(window, kKeywordBox.Rect());
+  EditBoxOptions wantedCountOptions;
+  wantedCountOptions.text = kInitialWantedCount;
+  c.wantedCountBox->Create(window, kWantedCountBox.Rect(), wantedCountOptions);
+  c.searchButton->Create(window, kSearchButtonBox.Rect(), "搜索");
+  c.searchButton->SetEventHandler(ELM_CLICK, [](Element*, Element*, UINT, WPARAM, LPARAM) { OnSearchClick(); });
 }
 
 void CreateStatusLine(HWND window) {
-  AppGlobals& g = Globals();
-  g.promotionalLine->Create(window, kPromotionalLineBox.Rect(), kPromotionalLine);
-  g.resourceCount->Create(window, kResourceCountBox.Rect(), kInitialResourceCount);
+  MainWindowControls& c = Globals().controls;
+  c.promotionalLine->Create(window, kPromotionalLineBox.Rect(), kPromotionalLine);
+  c.estimateLabel->Create(window, kEstimateLabelBox.Rect(), kInitialEstimate);
+}
+
+// What the window offers besides its layout and handlers: the result list's
+// context menu, Enter to search in the keyword and wanted-count boxes, and
+// the notice of a search the engine refused, which the list that stays
+// empty carries.
+void BindListAndKeys(HWND window) {
+  MainWindowControls& c = Globals().controls;
+  InstallResultListMenu(*c.resultList);
+  BindEnterToSearch(*c.keywordBox, OnSearchClick);
+  BindEnterToSearch(*c.wantedCountBox, OnSearchClick);
+  InstallRefusalNotice(*c.resultList, window);
 }
 
 // ---- handlers ---------------------------------------------------------------------
@@ -117,19 +130,11 @@ void ShowPrompt(HWND owner, std::string_view text) { ShowMessageBox(owner, text)
 void StartSearchJob() {
   AppGlobals& g = Globals();
   const std::string engineRoot = g.engineRoot.empty() ? std::string(kEngineRoot) : g.engineRoot;
-  auto job = std::make_unique<SearchJob>(g.controls->JobWindow(), engineRoot, g.driveDomain, g.hitPattern);
+  auto job = std::make_unique<SearchJob>(g.appControls->JobControls(), engineRoot, g.driveDomain, g.hitPattern);
   std::thread([job = std::move(job), finished = g.searchFinished] {
     job->Run();
     if (finished) finished(job->Stats());
   }).detach();
-}
-
-// Pumps only the messages other threads send to this one, so a job inside
-// a control operation can finish it; posted input and paints wait.
-void HandleSentMessages() {
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, kSentMessageWaitMs, QS_SENDMESSAGE);
-  MSG message;
-  PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
 }
 
 }  // namespace
@@ -142,27 +147,31 @@ void OnMainWindowCreate(HWND window) {
   CreateResultList(window);
   CreateInputs(window);
   CreateStatusLine(window);
-  g.resultList->SetEventHandler(kDoubleClickHandlerCode,
-                                [](Element*, Element*, UINT, WPARAM, LPARAM) { OnResultDoubleClick(); });
+  g.controls.resultList->SetEventHandler(kDoubleClickHandlerCode,
+                                         [](Element*, Element*, UINT, WPARAM, LPARAM) { OnResultDoubleClick(); });
   host.SetOnClick([](HWND owner, Element* element, WPARAM, LPARAM, int) { OnTitleButtonClick(owner, element); });
   host.SetCloseAnimation(kAnimationWipeLeft);  // the picture vanishes from the left edge
-  InstallMainWindowExtras(window);
+  BindListAndKeys(window);
 
-  g.controls = new AppControls({*g.resultList, *g.baiduChoice, *g.huaweiChoice, *g.choice115, *g.customChoice,
-                                *g.customDomainBox, *g.keywordBox, *g.countBox, *g.resourceCount});
+  AppControls* const controls = new AppControls(g.controls);
+  g.appControls = controls;
   // However the window goes, the jobs are shut out before its elements are
   // destroyed (the host destroys them while handling WM_DESTROY).
-  host.SetMessageHook([](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
-    if (message == WM_DESTROY) ShutControlsToJobs();
+  host.SetMessageHook([controls](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+    if (message == WM_DESTROY) controls->ShutToJobs();
     return kNotHandled;
   });
 }
 
 void OnMainWindowFirstActivate() { Globals().mainHost->Show(kAnimationFade, kFadeInMilliseconds); }
 
+void OnMainWindowClose() {
+  if (AppControls* controls = Globals().appControls) controls->ShutToJobs();
+}
+
 void OnSearchClick() {
   AppGlobals& g = Globals();
-  AppControls& c = *g.controls;
+  AppControls& c = *g.appControls;
   if (c.keywordBox.Text().empty()) {
     ShowPrompt(g.mainWindow, kEmptyKeywordPrompt);
     return;
@@ -196,7 +205,7 @@ void OnSearchClick() {
 }
 
 void OnResultDoubleClick() {
-  ListViewAdapter& list = Globals().controls->resultList;
+  ListViewAdapter& list = Globals().appControls->resultList;
   // Without a focused row this reads row 0, the empty text, which opens nothing.
   OpenLink(list.CellText(list.FocusedRow(), kLinkColumn));
 }
@@ -213,8 +222,4 @@ void OnTitleButtonClick(HWND window, Element* element) {
     default:
       break;
   }
-}
-
-void ShutControlsToJobs() {
-  if (AppControls* controls = Globals().controls) controls->gate.Close(HandleSentMessages);
 }

@@ -5,18 +5,27 @@
 //
 // Layout (pixels, client coordinates of the 438 x 328 window):
 //
-//   y = 32  keyword caption (12)  keyword box (88, 176 wide)  count caption
-//           (264)  count box (320, "100")  search button (368, "搜索")
+//   y = 32  keyword caption (12)  keyword box (88, 176 wide)  wanted-count
+//           caption (264)  wanted-count box (320, "100")  search button
+//           (368, "搜索")
 //   y = 54  radio buttons 百度网盘 (8) 华为网盘 (84) 115网盘 (160) 自定义 (236)
 //           and the custom domain box (300, 124 wide)
 //   y = 76  the result list (10, 416 x 216): 序号 50, 文件标题 200, 文件大小
-//           70, URL 0 (hidden: the link), 地址 70 ("双击打开")
-//   y = 300 the promotional line (10) and the resource count (330)
+//           70, URL 0 (hidden: the link), 地址 70 ("双击打开"); the columns
+//           of ResultColumns.h
+//   y = 300 the promotional line (10) and the estimate label (330)
+//
+// The window is made of the pieces beside it: the controls (AppControls.h,
+// held by the globals table), the result list's menu, Enter to search, the
+// notice of a refused search, the link opener and the search job. None of
+// them includes this header.
 
 #include <windows.h>
 
 #include <string>
 #include <string_view>
+
+#include "ui/core/FrameFlags.h"
 
 class Element;
 
@@ -35,38 +44,32 @@ inline constexpr int kMainWindowWidth = 438;
 inline constexpr int kMainWindowHeight = 328;
 // Frame flags of the main host: the standard frame (icon, title, close)
 // with the minimise, menu and settings buttons.
-inline constexpr int kMainWindowFrameFlags = 1328;
+inline constexpr int kMainWindowFrameFlags = FrameStandard | SysButtonMinimize | SysButtonMenu | SysButtonSettings;
+static_assert(kMainWindowFrameFlags == 1328, "the main window's frame: standard, minimise, menu and settings");
 inline constexpr int kFadeInMilliseconds = 400;
 
-// Columns of the result list (1-based).
-inline constexpr int kNumberColumn = 1;
-inline constexpr int kTitleColumn = 2;
-inline constexpr int kSizeColumn = 3;
-inline constexpr int kLinkColumn = 4;
-inline constexpr int kOpenHintColumn = 5;
-
 // The start-up window's creation handler: the main host adopts `window`
-// with the background picture, then every control is created and the
-// handlers are bound.
+// with the background picture, then every control is created, the handlers
+// are bound and the window's AppControls is made (Globals().appControls).
 void OnMainWindowCreate(HWND window);
 
 // The start-up window's first activation: the window fades in.
 void OnMainWindowFirstActivate();
+
+// The start-up window's close, after the host's closing animation: running
+// search jobs are shut out of the controls (AppControls::ShutToJobs) before
+// the window and its elements are destroyed.
+void OnMainWindowClose();
 
 // The search button's click: checks the input (an empty keyword, or the
 // custom choice with an empty domain, only prompts), sets the drive domain
 // and hit pattern and starts one search job on a new thread.
 void OnSearchClick();
 
-// The result list's double click: the focused row's link (column 4) goes to
-// the shell when it is a web address; otherwise nothing happens.
+// The result list's double click: the focused row's link (kLinkColumn) goes
+// to the shell when it is a web address; otherwise nothing happens.
 void OnResultDoubleClick();
 
 // The host's element-click callback: the menu and settings title-bar
 // buttons answer with a message box; anything else does nothing.
 void OnTitleButtonClick(HWND window, Element* element);
-
-// Shuts the controls to search jobs, waiting (with sent messages handled)
-// until no job is inside a control operation. Called when the main window
-// closes and again by the exit routine; only the first call waits.
-void ShutControlsToJobs();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ControlOperations.h"
+#include "app/ResultColumns.h"
 
 class MemoryEditBox final : public EditBoxOperations {
  public:
@@ -45,7 +46,7 @@ class MemoryRadioButton final : public RadioButtonOperations {
 
 class MemoryListView final : public ListViewOperations {
  public:
-  explicit MemoryListView(int columns = 5) : m_columns(columns) {}
+  explicit MemoryListView(int columns = kResultColumnCount) : m_columns(columns) {}
 
   void DeleteAllRows() override;
   int RowCount() override;

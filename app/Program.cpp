@@ -28,10 +28,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       }
       break;
     case WM_CLOSE:
-      // The host has run its closing animation and hidden the window. Jobs
-      // still running are shut out of the controls before the window and its
-      // elements are destroyed.
-      ShutControlsToJobs();
+      // The host has run its closing animation and hidden the window.
+      OnMainWindowClose();
       break;
     case WM_DESTROY:
       PostQuitMessage(0);

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/LinkOpener.h"
-#include "app/MainWindow.h"
+#include "app/ResultColumns.h"
 #include "ui/controls/common/Clipboard.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/popupmenu/PopupMenu.h"

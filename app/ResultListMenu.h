@@ -6,7 +6,7 @@
 //   on a row (the one under the pointer; for the key, the focused row):
 //     "打开链接"      the row's link to the shell, as a double click does (web
 //                     addresses only)
-//     "复制链接"      the row's link (column 4) to the clipboard as text
+//     "复制链接"      the row's link (kLinkColumn) to the clipboard as text
 //     "复制全部链接"  every row's link, one a line, in row order
 //   over no row (for the key: no focused row): only "复制全部链接";
 //   on an empty list: no menu.

@@ -6,6 +6,7 @@
 #include "app/BuildSettings.h"
 #include "app/EngineRefusal.h"
 #include "app/PageText.h"
+#include "app/ResultColumns.h"
 #include "app/SearchPatterns.h"
 #include "app/SearchQuery.h"
 #include "match/RegexMatcher.h"
@@ -15,8 +16,9 @@ namespace {
 constexpr int kHitsPerPage = 10;
 }
 
-SearchJob::SearchJob(SearchWindow window, std::string engineRoot, std::string driveDomain, std::string hitPattern)
-    : m_window(window),
+SearchJob::SearchJob(SearchJobControls controls, std::string engineRoot, std::string driveDomain,
+                     std::string hitPattern)
+    : m_controls(controls),
       m_engineRoot(std::move(engineRoot)),
       m_driveDomain(std::move(driveDomain)),
       m_hitPattern(std::move(hitPattern)),
@@ -40,30 +42,31 @@ void SearchJob::Run() {
   // the job ends.
   RegexMatcher matcher;
   {
-    std::lock_guard lock(m_window.resultListLock);
-    m_window.resultList.DeleteAllRows();
+    std::lock_guard lock(m_controls.resultListLock);
+    m_controls.resultList.DeleteAllRows();
   }
-  const int firstCount = ParseCount(m_window.countBox.Text());
+  const int firstWantedCount = ParseCount(m_controls.wantedCountBox.Text());
 
-  std::string countEndedAt;
-  const std::string countPage =
-      Fetch(SearchAddress(m_engineRoot, m_driveDomain, m_window.keywordBox.Text()), &countEndedAt);
-  matcher.Create(kEstimatePattern, countPage);
-  m_window.countLabel.Text(std::string(kCountLabelPrefix) + matcher.SubMatchText(1, 1));
-  if (IsEngineRefusal(countPage, countEndedAt)) {
+  std::string estimateEndedAt;
+  const std::string estimatePage =
+      Fetch(SearchAddress(m_engineRoot, m_driveDomain, m_controls.keywordBox.Text()), &estimateEndedAt);
+  matcher.Create(kEstimatePattern, estimatePage);
+  m_controls.estimateLabel.Text(std::string(kEstimateLabelPrefix) + matcher.SubMatchText(1, 1));
+  if (IsEngineRefusal(estimatePage, estimateEndedAt)) {
     // The result pages would be refused as well, and more queries only
     // prolong the block; the user is told instead of seeing an empty list.
     m_outcome = SearchOutcome::Refused;
-    if (m_window.notices) m_window.notices->EngineRefused();
+    if (m_controls.notices) m_controls.notices->EngineRefused();
     return;
   }
 
   // However large the typed count, no more than the build's page bound: the
   // engine serves far fewer, and a count cannot make an endless run of requests.
-  const int pages = std::min(PageCount(firstCount, ParseCount(m_window.countBox.Text())), kMaxResultPages);
+  const int pages =
+      std::min(PageCount(firstWantedCount, ParseCount(m_controls.wantedCountBox.Text())), kMaxResultPages);
   for (int page = 1; page <= pages; ++page) {
     // Read every time: a keyword changed while the job runs counts from the next page on.
-    const std::string keyword = m_window.keywordBox.Text();
+    const std::string keyword = m_controls.keywordBox.Text();
     const std::string text = Fetch(SearchAddress(m_engineRoot, m_driveDomain, keyword, (page - 1) * kHitsPerPage));
     matcher.Create(m_hitPattern, text);
     AddRows(matcher);
@@ -86,12 +89,12 @@ void SearchJob::AddRows(RegexMatcher& matcher) {
 
     // One row at a time under the lock: its number, its insertion and its
     // cells belong together even when another job writes to the same list.
-    std::lock_guard lock(m_window.resultListLock);
-    ListViewOperations& list = m_window.resultList;
+    std::lock_guard lock(m_controls.resultListLock);
+    ListViewOperations& list = m_controls.resultList;
     const int row = list.InsertRow(FormatNumber(list.RowCount() + 1));
-    list.SetCellText(row, 2, title);
-    list.SetCellText(row, 3, size);
-    list.SetCellText(row, 4, link);
-    list.SetCellText(row, 5, kOpenHint);
+    list.SetCellText(row, kTitleColumn, title);
+    list.SetCellText(row, kSizeColumn, size);
+    list.SetCellText(row, kLinkColumn, link);
+    list.SetCellText(row, kOpenHintColumn, kOpenHint);
   }
 }

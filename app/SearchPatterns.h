@@ -17,6 +17,7 @@ inline constexpr std::string_view kDetailedHitPattern =
 inline constexpr std::string_view kPlainHitPattern =
     R"pattern(href\s*=\s*"(.*)"\s*target="_blank"\s*>(.*)<em>(.*)</em>(.*)</a></h3>)pattern";
 
-inline constexpr std::string_view kCountLabelPrefix = "资源数:";
+// What the estimate label shows before the engine's estimate.
+inline constexpr std::string_view kEstimateLabelPrefix = "资源数:";
 inline constexpr std::string_view kUnknownSize = "未知";
 inline constexpr std::string_view kOpenHint = "双击打开";

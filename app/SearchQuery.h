@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-// The leading decimal number of a count box's text: optional spaces, an
+// The leading decimal number of a wanted-count box's text: optional spaces, an
 // optional sign, then ASCII or full-width digits (A3 B0 .. A3 B9). 0 when the
 // text does not begin with a number; clamped to the int range.
 int ParseCount(std::string_view text);

@@ -21,11 +21,11 @@ int main() {
   std::printf("  run   wall ms   fetch ms   fetch/wall   rows\n");
   double totalWall = 0, totalFetch = 0;
   for (int run = 1; run <= kRuns; ++run) {
-    MemoryEditBox keyword("movie"), count("100");
+    MemoryEditBox keyword("movie"), wantedCount("100");
     MemoryLabel label;
     MemoryListView list;
     std::mutex listLock;
-    SearchJob job({keyword, count, label, list, listLock}, server.Url(""), "pan.baidu.com",
+    SearchJob job({keyword, wantedCount, label, list, listLock}, server.Url(""), "pan.baidu.com",
                   std::string(kDetailedHitPattern));
     const auto start = std::chrono::steady_clock::now();
     job.Run();

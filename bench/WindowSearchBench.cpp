@@ -16,7 +16,6 @@
 #include "app/Globals.h"
 #include "app/MemoryControls.h"
 #include "app/SearchPatterns.h"
-#include "app/MainWindow.h"
 #include "app/Program.h"
 #include "bench/BenchSupport.h"
 #include "tests/support/LoopbackServer.h"
@@ -77,7 +76,7 @@ int main() {
   }
   ShowMainWindow(window);
   PumpUntil([&] { return !g.mainHost->PaintingSuspended(); }, kPollMs, kLimitMs);
-  PostClick(window, *g.keywordBox);
+  PostClick(window, *g.controls.keywordBox);
   for (char c : std::string("movie")) PostMessageW(window, WM_CHAR, static_cast<unsigned char>(c), 1);
   Pump();
 
@@ -87,7 +86,7 @@ int main() {
   std::vector<double> ratios;
   for (int run = 1; run <= kRuns; ++run) {
     const auto pressed = Clock::now();
-    PostClick(window, *g.searchButton);
+    PostClick(window, *g.controls.searchButton);
     const bool ended = PumpUntil([&] {
       std::lock_guard lock(finished.lock);
       return finished.stats.size() >= static_cast<std::size_t>(run);
@@ -106,7 +105,7 @@ int main() {
     }
     const double wall = std::chrono::duration<double, std::milli>(end - pressed).count();
     const double fetch = stats.fetchSeconds * 1000;
-    const int rows = g.resultList->RowCount();
+    const int rows = g.controls.resultList->RowCount();
     std::printf("  %3d  %8.1f   %8.1f   %9.2f   %4d\n", run, wall, fetch, wall / fetch, rows);
     if (stats.fetches != 11 || rows != 100) {
       std::printf("ERROR: expected 11 fetches and 100 rows, got %d and %d\n", stats.fetches, rows);
@@ -122,11 +121,11 @@ int main() {
   // converting and matching cost alone, to tell them from the list's share.
   std::vector<double> bareRatios;
   for (int run = 1; run <= 3; ++run) {
-    MemoryEditBox keyword("movie"), count("100");
+    MemoryEditBox keyword("movie"), wantedCount("100");
     MemoryLabel label;
     MemoryListView list;
     std::mutex listLock;
-    SearchJob job({keyword, count, label, list, listLock}, server.Url(""), "pan.baidu.com",
+    SearchJob job({keyword, wantedCount, label, list, listLock}, server.Url(""), "pan.baidu.com",
                   std::string(kDetailedHitPattern));
     const auto start = Clock::now();
     job.Run();

@@ -103,7 +103,7 @@ CycleResult RunCycle(const std::wstring& program, std::mt19937& random, const st
   } else {
     PostClick(window, kKeywordBox);
     PostText(window, "movie");
-    // Each job's first request is its count query: it shows the press was
+    // Each job's first request is its estimate query: it shows the press was
     // taken. A press that was not (posted input from another process is
     // now and then lost to the pointer's own movement) is repeated.
     const int before = countQueries.load();

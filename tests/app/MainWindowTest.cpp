@@ -21,6 +21,7 @@
 #include "app/MemoryControls.h"
 #include "app/Program.h"
 #include "app/RefusalNotice.h"
+#include "app/ResultColumns.h"
 #include "app/ResultListMenu.h"
 #include "app/SearchPatterns.h"
 #include "tests/support/DawdlingListView.h"
@@ -84,6 +85,7 @@ class MainWindowTest : public HostWindowFixture {
   }
 
   AppGlobals& G() { return Globals(); }
+  MainWindowControls& C() { return Globals().controls; }
   void ClickOn(const Element& element) {
     const POINT p = Centre(element);
     Click(p.x, p.y);
@@ -94,7 +96,7 @@ class MainWindowTest : public HostWindowFixture {
   }
   // Presses 搜索 and waits until `jobs` jobs in all have finished.
   void SearchAndWait(int jobs) {
-    ClickOn(*G().searchButton);
+    ClickOn(*C().searchButton);
     ASSERT_TRUE(PumpUntil([&] { return finished->load() >= jobs; })) << "the search did not end";
     PumpMessages();
   }
@@ -104,14 +106,14 @@ class MainWindowTest : public HostWindowFixture {
     return targets;
   }
   std::vector<Row> Rows() {
-    ListView& list = *G().resultList;
+    ListView& list = *C().resultList;
     std::vector<Row> rows;
     for (int r = 1; r <= list.RowCount(); ++r) rows.push_back(list.RowTexts(r));
     return rows;
   }
   // A point in the middle of result row `row` (found with the list's own hit test).
   POINT RowPoint(int row) {
-    ListView& list = *G().resultList;
+    ListView& list = *C().resultList;
     const int x = list.Left() + 30;
     int first = -1, last = -1;
     for (int y = list.Top(); y < list.Top() + list.Height(); ++y) {
@@ -143,8 +145,8 @@ class MainWindowTest : public HostWindowFixture {
       response.body = request.Target().ends_with("&pn=0") ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
       return response;
     });
-    TypeInto(*G().keywordBox, "x");
-    ClickOn(*G().choice115);
+    TypeInto(*C().keywordBox, "x");
+    ClickOn(*C().choice115);
     SearchAndWait(1);
   }
 
@@ -166,6 +168,7 @@ struct ControlCase {
 
 TEST_F(MainWindowTest, EveryControlStandsInPlaceWithItsText) {
   AppGlobals& g = G();
+  MainWindowControls& controls = g.controls;
   RECT rect{};
   GetWindowRect(window, &rect);
   EXPECT_EQ(rect.left, 50);
@@ -175,41 +178,43 @@ TEST_F(MainWindowTest, EveryControlStandsInPlaceWithItsText) {
   EXPECT_EQ(TitleBar::Of(*g.mainHost)->TitleLabel()->Text(), kProductTitle);
 
   const ControlCase cases[] = {
-      {"result list", g.resultList.get(), RectF(10, 76, 416, 216), ""},
-      {"keyword caption", g.keywordCaption.get(), RectF(12, 32, 80, 20), g.keywordCaption->Text()},
-      {"count caption", g.countCaption.get(), RectF(264, 32, 56, 20), g.countCaption->Text()},
-      {"Baidu choice", g.baiduChoice.get(), RectF(8, 54, 76, 20), g.baiduChoice->Text()},
-      {"Huawei choice", g.huaweiChoice.get(), RectF(84, 54, 76, 20), g.huaweiChoice->Text()},
-      {"115 choice", g.choice115.get(), RectF(160, 54, 76, 20), g.choice115->Text()},
-      {"custom choice", g.customChoice.get(), RectF(236, 54, 64, 20), g.customChoice->Text()},
-      {"custom domain box", g.customDomainBox.get(), RectF(300, 54, 124, 20), g.customDomainBox->Text()},
-      {"keyword box", g.keywordBox.get(), RectF(88, 32, 176, 20), g.keywordBox->Text()},
-      {"count box", g.countBox.get(), RectF(320, 32, 40, 20), g.countBox->Text()},
-      {"search button", g.searchButton.get(), RectF(368, 32, 56, 20), g.searchButton->Text()},
-      {"promotional line", g.promotionalLine.get(), RectF(10, 300, 310, 20), g.promotionalLine->Text()},
-      {"resource count", g.resourceCount.get(), RectF(330, 300, 90, 20), g.resourceCount->Text()},
+      {"result list", controls.resultList.get(), RectF(10, 76, 416, 216), ""},
+      {"keyword caption", controls.keywordCaption.get(), RectF(12, 32, 80, 20), controls.keywordCaption->Text()},
+      {"wanted-count caption", controls.wantedCountCaption.get(), RectF(264, 32, 56, 20),
+       controls.wantedCountCaption->Text()},
+      {"Baidu choice", controls.baiduChoice.get(), RectF(8, 54, 76, 20), controls.baiduChoice->Text()},
+      {"Huawei choice", controls.huaweiChoice.get(), RectF(84, 54, 76, 20), controls.huaweiChoice->Text()},
+      {"115 choice", controls.choice115.get(), RectF(160, 54, 76, 20), controls.choice115->Text()},
+      {"custom choice", controls.customChoice.get(), RectF(236, 54, 64, 20), controls.customChoice->Text()},
+      {"custom domain box", controls.customDomainBox.get(), RectF(300, 54, 124, 20), controls.customDomainBox->Text()},
+      {"keyword box", controls.keywordBox.get(), RectF(88, 32, 176, 20), controls.keywordBox->Text()},
+      {"wanted-count box", controls.wantedCountBox.get(), RectF(320, 32, 40, 20), controls.wantedCountBox->Text()},
+      {"search button", controls.searchButton.get(), RectF(368, 32, 56, 20), controls.searchButton->Text()},
+      {"promotional line", controls.promotionalLine.get(), RectF(10, 300, 310, 20), controls.promotionalLine->Text()},
+      {"estimate label", controls.estimateLabel.get(), RectF(330, 300, 90, 20), controls.estimateLabel->Text()},
   };
   const std::string expectedTexts[] = {"",         "欲查找的资料", "返回数量", "百度网盘", "华为网盘",
                                        "115网盘", "自定义",       "",         "",         "100",
                                        "搜索",     std::string(kPromotionalLine), "资源数:0"};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const ControlCase& c = cases[i];
-    ASSERT_TRUE(c.element && c.element->IsCreated()) << c.name;
-    EXPECT_EQ(c.element->HostWindow(), window) << c.name;
-    const RectF b = c.element->Bounds();
-    EXPECT_TRUE(b.X == c.bounds.X && b.Y == c.bounds.Y && b.Width == c.bounds.Width && b.Height == c.bounds.Height)
-        << c.name << ": " << b.X << "," << b.Y << " " << b.Width << "x" << b.Height;
-    EXPECT_EQ(c.text, expectedTexts[i]) << c.name;
+    const ControlCase& control = cases[i];
+    ASSERT_TRUE(control.element && control.element->IsCreated()) << control.name;
+    EXPECT_EQ(control.element->HostWindow(), window) << control.name;
+    const RectF b = control.element->Bounds();
+    const RectF& want = control.bounds;
+    EXPECT_TRUE(b.X == want.X && b.Y == want.Y && b.Width == want.Width && b.Height == want.Height)
+        << control.name << ": " << b.X << "," << b.Y << " " << b.Width << "x" << b.Height;
+    EXPECT_EQ(control.text, expectedTexts[i]) << control.name;
   }
 
   // Exactly the Baidu choice is checked.
-  EXPECT_TRUE(g.baiduChoice->Checked());
-  EXPECT_FALSE(g.huaweiChoice->Checked());
-  EXPECT_FALSE(g.choice115->Checked());
-  EXPECT_FALSE(g.customChoice->Checked());
+  EXPECT_TRUE(controls.baiduChoice->Checked());
+  EXPECT_FALSE(controls.huaweiChoice->Checked());
+  EXPECT_FALSE(controls.choice115->Checked());
+  EXPECT_FALSE(controls.customChoice->Checked());
 
   // Five columns; the first is near-aligned, being the first of an empty list.
-  ListView& list = *g.resultList;
+  ListView& list = *controls.resultList;
   ASSERT_EQ(list.ColumnCount(), 5);
   const struct {
     const char* title;
@@ -234,9 +239,9 @@ TEST_F(MainWindowTest, AnEmptyKeywordPromptsAndStartsNothing) {
   MessageBoxRecorder boxes;
   // Whatever the other inputs: the custom choice with a domain, too.
   SearchAndWait(0);
-  ClickOn(*G().customChoice);
-  TypeInto(*G().customDomainBox, "pan.example.net");
-  ClickOn(*G().searchButton);
+  ClickOn(*C().customChoice);
+  TypeInto(*C().customDomainBox, "pan.example.net");
+  ClickOn(*C().searchButton);
   PumpFor(300);
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{std::string(kEmptyKeywordPrompt), std::string(kEmptyKeywordPrompt)}));
   EXPECT_EQ(server.RequestCount(), 0u);
@@ -245,9 +250,9 @@ TEST_F(MainWindowTest, AnEmptyKeywordPromptsAndStartsNothing) {
 
 TEST_F(MainWindowTest, TheCustomChoiceWithoutADomainPromptsAndStartsNothing) {
   MessageBoxRecorder boxes;
-  TypeInto(*G().keywordBox, "movie");
-  ClickOn(*G().customChoice);
-  ClickOn(*G().searchButton);
+  TypeInto(*C().keywordBox, "movie");
+  ClickOn(*C().customChoice);
+  ClickOn(*C().searchButton);
   PumpFor(300);
   ASSERT_EQ(boxes.texts.size(), 1u);
   EXPECT_EQ(boxes.texts[0], kEmptyDomainPrompt);
@@ -260,29 +265,29 @@ TEST_F(MainWindowTest, TheCustomChoiceWithoutADomainPromptsAndStartsNothing) {
 
 struct DriveCase {
   const char* name;
-  std::unique_ptr<RadioButton> AppGlobals::*choice;
+  std::unique_ptr<RadioButton> MainWindowControls::*choice;
   std::string domain;
   bool detailed;
   const char* typedDomain;  // typed into the custom domain box, or null
 };
 
-// Each drive choice sends the count query and ten page queries for its
+// Each drive choice sends the estimate query and ten page queries for its
 // domain, with the typed keyword percent-encoded, and fills the list with
 // numbered rows that are the engine's hits.
 TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
   const DriveCase cases[] = {
-      {"Baidu", &AppGlobals::baiduChoice, std::string(kBaiduShareHost), true, nullptr},
-      {"Huawei", &AppGlobals::huaweiChoice, std::string(kHuaweiShareHost), false, nullptr},
-      {"115", &AppGlobals::choice115, std::string(k115ShareHost), false, nullptr},
-      {"custom", &AppGlobals::customChoice, "pan.example.net", false, "pan.example.net"},
+      {"Baidu", &MainWindowControls::baiduChoice, std::string(kBaiduShareHost), true, nullptr},
+      {"Huawei", &MainWindowControls::huaweiChoice, std::string(kHuaweiShareHost), false, nullptr},
+      {"115", &MainWindowControls::choice115, std::string(k115ShareHost), false, nullptr},
+      {"custom", &MainWindowControls::customChoice, "pan.example.net", false, "pan.example.net"},
   };
   const std::string keyword = "movie a+b";
-  TypeInto(*G().keywordBox, keyword);
-  ASSERT_EQ(G().keywordBox->Text(), keyword);
+  TypeInto(*C().keywordBox, keyword);
+  ASSERT_EQ(C().keywordBox->Text(), keyword);
   int jobs = 0;
   for (const DriveCase& c : cases) {
-    ClickOn(*(G().*c.choice));
-    if (c.typedDomain) TypeInto(*G().customDomainBox, c.typedDomain);
+    ClickOn(*(C().*c.choice));
+    if (c.typedDomain) TypeInto(*C().customDomainBox, c.typedDomain);
     const std::size_t before = server.RequestCount();
     SearchAndWait(++jobs);
 
@@ -300,7 +305,7 @@ TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
       const std::string size = c.detailed ? hit.size : "未知";
       ASSERT_EQ(rows[i], (Row{std::to_string(i + 1), hit.title, size, hit.link, "双击打开"})) << c.name << " row " << i + 1;
     }
-    EXPECT_EQ(G().resourceCount->Text(), "资源数:1,230") << c.name;
+    EXPECT_EQ(C().estimateLabel->Text(), "资源数:1,230") << c.name;
   }
 }
 
@@ -308,10 +313,10 @@ TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
 // list ends with whole rows numbered from 1 without gaps.
 TEST_F(MainWindowTest, ASecondPressMidSearchKeepsTheListConsistent) {
   pause = std::chrono::milliseconds(40);
-  TypeInto(*G().keywordBox, "movie");
-  ClickOn(*G().searchButton);
-  ASSERT_TRUE(PumpUntil([&] { return G().resultList->RowCount() >= 5; }));
-  ClickOn(*G().searchButton);
+  TypeInto(*C().keywordBox, "movie");
+  ClickOn(*C().searchButton);
+  ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() >= 5; }));
+  ClickOn(*C().searchButton);
   ASSERT_TRUE(PumpUntil([&] { return finished->load() >= 2; }));
   PumpMessages();
   EXPECT_EQ(server.RequestCount(), 22u) << "two whole searches";
@@ -335,20 +340,20 @@ TEST_F(MainWindowTest, ASecondPressMidSearchKeepsTheListConsistent) {
 // ---- double click -------------------------------------------------------------------------
 
 TEST_F(MainWindowTest, ADoubleClickOpensTheRowsLinkNotItsHint) {
-  TypeInto(*G().keywordBox, "movie");
+  TypeInto(*C().keywordBox, "movie");
   SearchAndWait(1);
   DoubleClickRow(3);
-  EXPECT_EQ(G().resultList->FocusedRow(), 3);
+  EXPECT_EQ(C().resultList->FocusedRow(), 3);
   const std::string link = engine.Hit("pan.baidu.com", "movie", 2).link;
   EXPECT_EQ(opened, (std::vector<std::string>{link}));
-  EXPECT_EQ(G().resultList->CellText(3, kLinkColumn), link);
+  EXPECT_EQ(C().resultList->CellText(3, kLinkColumn), link);
 }
 
 // Links that are no web address, and the empty text of "no focused row",
 // reach nothing.
 TEST_F(MainWindowTest, OnlyWebLinksReachTheShell) {
   SearchThreeOddLinks();
-  ListView& list = *G().resultList;
+  ListView& list = *C().resultList;
   ASSERT_EQ(list.RowCount(), 3);
 
   // Below the last row: no focused row.
@@ -397,11 +402,11 @@ TEST_F(MainWindowTest, TheMenuAndSettingsButtonsAnswerAndMinimiseSaysNothing) {
 // control on the way (the process would have crashed).
 TEST_F(MainWindowTest, ClosingMidSearchShutsTheJobsOut) {
   pause = std::chrono::milliseconds(30);
-  TypeInto(*G().keywordBox, "movie");
-  ClickOn(*G().searchButton);
-  ClickOn(*G().searchButton);
-  ASSERT_TRUE(PumpUntil([&] { return G().resultList->RowCount() >= 3; }));
-  AppControls* controls = G().controls;
+  TypeInto(*C().keywordBox, "movie");
+  ClickOn(*C().searchButton);
+  ClickOn(*C().searchButton);
+  ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() >= 3; }));
+  AppControls* controls = G().appControls;
   PostMessageW(window, WM_CLOSE, 0, 0);
   ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
   EXPECT_TRUE(controls->gate.IsClosed());
@@ -415,13 +420,13 @@ TEST_F(MainWindowTest, ClosingMidSearchShutsTheJobsOut) {
 // Fifty searches of 100 rows in one window: the GDI and USER objects after
 // the 50th are those after the 2nd, and memory grows by little.
 TEST_F(MainWindowTest, FiftySearchesLeaveTheObjectCountsAsTheyWere) {
-  TypeInto(*G().keywordBox, "movie");
+  TypeInto(*C().keywordBox, "movie");
   GuiResourceCounts second{};
   int windowsAfterSecond = 0;
   PROCESS_MEMORY_COUNTERS memoryAfterSecond{};
   for (int search = 1; search <= 50; ++search) {
     SearchAndWait(search);
-    ASSERT_EQ(G().resultList->RowCount(), 100) << search;
+    ASSERT_EQ(C().resultList->RowCount(), 100) << search;
     if (search == 2) {
       second = CurrentGuiResources();
       windowsAfterSecond = ThreadWindowCount();
@@ -447,15 +452,15 @@ TEST_F(MainWindowTest, FiftySearchesLeaveTheObjectCountsAsTheyWere) {
 // Two jobs at once over the window's real list, through the adapters, many
 // times; the list pauses before each operation, so a missing row lock shows.
 TEST_F(MainWindowTest, ConcurrentJobsKeepEveryRealRowWhole) {
-  AppControls& controls = *G().controls;
-  TypeInto(*G().keywordBox, "movie");
-  MemoryEditBox count("30");  // 30 rows a job are enough
+  AppControls& controls = *G().appControls;
+  TypeInto(*C().keywordBox, "movie");
+  MemoryEditBox wantedCount("30");  // 30 rows a job are enough
   DawdlingListView slowList(controls.resultList);
-  SearchWindow jobWindow{controls.keywordBox, count, controls.resourceCount, slowList, controls.rowLock};
+  SearchJobControls jobControls{controls.keywordBox, wantedCount, controls.estimateLabel, slowList, controls.rowLock};
   constexpr int kRounds = 4;
   for (int round = 0; round < kRounds; ++round) {
-    SearchJob first(jobWindow, server.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
-    SearchJob second(jobWindow, server.Url(""), "115.com", std::string(kPlainHitPattern));
+    SearchJob first(jobControls, server.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    SearchJob second(jobControls, server.Url(""), "115.com", std::string(kPlainHitPattern));
     std::atomic<int> done{0};
     std::thread a([&] { first.Run(); ++done; });
     std::thread b([&] { second.Run(); ++done; });
@@ -483,8 +488,8 @@ TEST_F(MainWindowTest, ConcurrentJobsKeepEveryRealRowWhole) {
 
 namespace {
 TEST_F(MainWindowTest, TwoQuickPressesStartTwoJobs) {
-  TypeInto(*G().keywordBox, "movie");
-  const POINT p = Centre(*G().searchButton);
+  TypeInto(*C().keywordBox, "movie");
+  const POINT p = Centre(*C().searchButton);
   for (int gap : {0, 30, 60, 120, 200}) {
     const int before = finished->load();
     PostClickTo(window, p.x, p.y);
@@ -571,9 +576,9 @@ void ExpectClipboard(const std::string& text, const char* what) {
 // "复制全部链接" every link in row order. The context-menu key opens the
 // menu of the focused row under that row.
 TEST_F(MainWindowTest, TheListMenuCopiesOneLinkOrEveryLink) {
-  TypeInto(*G().keywordBox, "movie");
+  TypeInto(*C().keywordBox, "movie");
   SearchAndWait(1);
-  ListView& list = *G().resultList;
+  ListView& list = *C().resultList;
   ASSERT_EQ(list.RowCount(), 100);
   auto link = [&](int row) { return engine.Hit("pan.baidu.com", "movie", row - 1).link; };
 
@@ -614,7 +619,7 @@ TEST_F(MainWindowTest, TheListMenuCopiesOneLinkOrEveryLink) {
 // is offered, and it copies the links as they are.
 TEST_F(MainWindowTest, TheListMenuOpensOnlyWebLinks) {
   SearchThreeOddLinks();
-  ListView& list = *G().resultList;
+  ListView& list = *C().resultList;
   ASSERT_EQ(list.RowCount(), 3);
 
   for (int row : {1, 2}) {
@@ -645,7 +650,7 @@ TEST_F(MainWindowTest, AnEmptyListHasNoMenu) {
     }
     return false;
   }});
-  ListView& list = *G().resultList;
+  ListView& list = *C().resultList;
   ASSERT_EQ(list.RowCount(), 0);
   const POINT p = Centre(list);
   RightClick(p.x, p.y);
@@ -656,13 +661,13 @@ TEST_F(MainWindowTest, AnEmptyListHasNoMenu) {
   EXPECT_FALSE(menuOpened);
 }
 
-// Enter in the keyword box or the count box is a press of 搜索: the same
+// Enter in the keyword box or the wanted-count box is a press of 搜索: the same
 // prompt for an empty keyword (and no request), one job per press with a
 // keyword, none for a held key's repeats. Enter in the other boxes and in
 // the list does what it did before: nothing.
-TEST_F(MainWindowTest, EnterInTheKeywordOrCountBoxSearches) {
+TEST_F(MainWindowTest, EnterInTheKeywordOrWantedCountBoxSearches) {
   MessageBoxRecorder boxes;
-  ClickOn(*G().keywordBox);
+  ClickOn(*C().keywordBox);
   Type(VK_RETURN);
   PumpFor(300);
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{std::string(kEmptyKeywordPrompt)}));
@@ -676,9 +681,9 @@ TEST_F(MainWindowTest, EnterInTheKeywordOrCountBoxSearches) {
   PumpFor(300);
   EXPECT_EQ(finished->load(), 1) << "one job";
   EXPECT_EQ(server.RequestCount(), 11u);
-  EXPECT_EQ(G().resultList->RowCount(), 100);
+  EXPECT_EQ(C().resultList->RowCount(), 100);
 
-  ClickOn(*G().countBox);
+  ClickOn(*C().wantedCountBox);
   Type(VK_RETURN);
   ASSERT_TRUE(PumpUntil([&] { return finished->load() >= 2; }));
   // A repeat of the held key.
@@ -688,7 +693,7 @@ TEST_F(MainWindowTest, EnterInTheKeywordOrCountBoxSearches) {
   EXPECT_EQ(finished->load(), 2);
   EXPECT_EQ(server.RequestCount(), 22u);
 
-  ClickOn(*G().customDomainBox);
+  ClickOn(*C().customDomainBox);
   Type(VK_RETURN);
   const POINT row = RowPoint(1);
   Click(row.x, row.y);
@@ -707,7 +712,7 @@ TEST_F(MainWindowTest, EnterInTheKeywordOrCountBoxSearches) {
 TEST_F(MainWindowTest, ARefusedSearchIsToldOnceAndTheNextOneWorks) {
   MessageBoxRecorder boxes;
   engine.SetMode(EngineMode::Verification);
-  TypeInto(*G().keywordBox, "movie");
+  TypeInto(*C().keywordBox, "movie");
   SearchAndWait(1);
   ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); })) << "no notice";
   PumpFor(300);
@@ -715,24 +720,24 @@ TEST_F(MainWindowTest, ARefusedSearchIsToldOnceAndTheNextOneWorks) {
   EXPECT_EQ(boxes.owners, (std::vector<HWND>{window}));
   const std::string query = "/s?wd=site%3A%28pan.baidu.com%29%20movie";
   EXPECT_EQ(Targets(), (std::vector<std::string>{query}));
-  EXPECT_EQ(G().resultList->RowCount(), 0);
-  EXPECT_EQ(G().resourceCount->Text(), "资源数:");
+  EXPECT_EQ(C().resultList->RowCount(), 0);
+  EXPECT_EQ(C().estimateLabel->Text(), "资源数:");
 
   engine.SetMode(EngineMode::Results);
   SearchAndWait(2);
   EXPECT_EQ(server.RequestCount(), 12u);
-  EXPECT_EQ(G().resultList->RowCount(), 100);
-  EXPECT_EQ(G().resourceCount->Text(), "资源数:1,230");
+  EXPECT_EQ(C().resultList->RowCount(), 100);
+  EXPECT_EQ(C().estimateLabel->Text(), "资源数:1,230");
   EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
-// The engine sends the count query on to its verification host. Under Wine
+// The engine sends the estimate query on to its verification host. Under Wine
 // "wappass.localhost" does not resolve, so the request ends there without
 // an answer; only the host of the address it ended on tells the refusal.
 TEST_F(MainWindowTest, ASearchSentToTheVerificationHostIsRefused) {
   MessageBoxRecorder boxes;
   engine.SetMode(EngineMode::VerificationHost);
-  TypeInto(*G().keywordBox, "movie");
+  TypeInto(*C().keywordBox, "movie");
   SearchAndWait(1);
   ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); })) << "no notice";
   PumpFor(300);
@@ -742,9 +747,9 @@ TEST_F(MainWindowTest, ASearchSentToTheVerificationHostIsRefused) {
     queries += target.starts_with("/s?");
     captchas += target.starts_with(kSampleCaptchaPath);
   }
-  EXPECT_EQ(queries, 1u) << "the count query only";
+  EXPECT_EQ(queries, 1u) << "the estimate query only";
   std::printf("requests that reached the verification host: %zu\n", captchas);
-  EXPECT_EQ(G().resultList->RowCount(), 0);
+  EXPECT_EQ(C().resultList->RowCount(), 0);
 }
 
 // A refusal that arrives while the notice is open (a second search refused
@@ -757,8 +762,8 @@ TEST_F(MainWindowTest, ARefusalWhileTheNoticeIsOpenShowsNoSecondBox) {
       [&] {
         const auto open = VisibleThreadPopups(kPopupMessageBox);
         if (open.empty()) return false;
-        G().controls->notices.EngineRefused();
-        G().controls->notices.EngineRefused();
+        G().appControls->notices.EngineRefused();
+        G().appControls->notices.EngineRefused();
         second = GetTickCount();
         return true;
       },
@@ -770,7 +775,7 @@ TEST_F(MainWindowTest, ARefusalWhileTheNoticeIsOpenShowsNoSecondBox) {
         return true;
       },
   });
-  TypeInto(*G().keywordBox, "movie");
+  TypeInto(*C().keywordBox, "movie");
   SearchAndWait(1);
   ASSERT_TRUE(PumpUntil([&] { return script.Finished(); }));
   EXPECT_FALSE(script.TimedOut()) << "stuck at step " << script.StepReached();

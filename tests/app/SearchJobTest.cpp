@@ -35,16 +35,16 @@ ScriptedResponse Page(std::string utf8) {
 // The window of one search, with its controls and a server to search.
 class SearchJobTest : public ::testing::Test {
  protected:
-  SearchJobTest() : keyword("movie"), count("100") {}
+  SearchJobTest() : keyword("movie"), wantedCount("100") {}
 
   void ServeSampleEngine() {
     server.SetHandler([this](const RecordedRequest& request) { return engine.Respond(request); });
   }
 
-  SearchWindow Window() { return {keyword, count, label, list, listLock}; }
+  SearchJobControls Controls() { return {keyword, wantedCount, label, list, listLock}; }
 
   SearchJob Job(std::string domain = "pan.baidu.com", std::string_view pattern = kDetailedHitPattern) {
-    return SearchJob(Window(), server.Url(""), std::move(domain), std::string(pattern));
+    return SearchJob(Controls(), server.Url(""), std::move(domain), std::string(pattern));
   }
 
   std::vector<std::string> Targets() {
@@ -55,7 +55,7 @@ class SearchJobTest : public ::testing::Test {
 
   LoopbackServer server;
   SampleEngine engine;
-  MemoryEditBox keyword, count;
+  MemoryEditBox keyword, wantedCount;
   MemoryLabel label;
   MemoryListView list;
   std::mutex listLock;
@@ -84,12 +84,12 @@ TEST_F(SearchJobTest, TheCountDecidesThePages) {
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
-    count.SetText(c.countText);
+    wantedCount.SetText(c.countText);
     label.Text("");
     Job().Run();
     auto targets = Targets();
     ASSERT_EQ(targets.size(), seen + 1 + c.pageRequests) << c.countText;
-    EXPECT_EQ(targets[seen].find("&pn="), std::string::npos) << "the count query comes first";
+    EXPECT_EQ(targets[seen].find("&pn="), std::string::npos) << "the estimate query comes first";
     if (c.pageRequests > 0) {
       EXPECT_TRUE(targets.back().ends_with("&pn=" + std::to_string((c.pageRequests - 1) * 10)));
     }
@@ -101,7 +101,7 @@ TEST_F(SearchJobTest, TheCountDecidesThePages) {
 
 TEST_F(SearchJobTest, DetailedHitsGiveFileNameSizeAndLink) {
   ServeSampleEngine();
-  count.SetText("20");
+  wantedCount.SetText("20");
   Job().Run();
   const auto rows = list.Rows();
   ASSERT_EQ(rows.size(), 20u);
@@ -115,7 +115,7 @@ TEST_F(SearchJobTest, DetailedHitsGiveFileNameSizeAndLink) {
 
 TEST_F(SearchJobTest, PlainHitsJoinTheHeadingAndHaveNoSize) {
   ServeSampleEngine();
-  count.SetText("10");
+  wantedCount.SetText("10");
   Job("115.com", kPlainHitPattern).Run();
   const auto rows = list.Rows();
   ASSERT_EQ(rows.size(), 10u);
@@ -132,7 +132,7 @@ TEST_F(SearchJobTest, GroupsOfAHandMadePage) {
                    u8"<h3><a href=\"http://x/2\"  target=\"_blank\" >前<em>中</em>后</a></h3>\n"
                    u8"<h3>no link here</h3>\n"));
   });
-  count.SetText("1");
+  wantedCount.SetText("1");
   Job("dl.vmall.com", kPlainHitPattern).Run();
   EXPECT_EQ(label.Text(), "资源数:7");
   EXPECT_EQ(list.Rows(), (std::vector<Row>{{"1", "abc", "未知", "http://x/1", "双击打开"},
@@ -143,7 +143,7 @@ TEST_F(SearchJobTest, GroupsOfAHandMadePage) {
 TEST_F(SearchJobTest, PagesOfRealSizeGiveTheSameRows) {
   engine.SetPageBytes(300 * 1024);
   ServeSampleEngine();
-  count.SetText("20");
+  wantedCount.SetText("20");
   SearchJob job = Job();
   job.Run();
   const auto rows = list.Rows();
@@ -161,7 +161,7 @@ TEST_F(SearchJobTest, PagesOfRealSizeGiveTheSameRows) {
 
 TEST_F(SearchJobTest, RowsAreNumberedAcrossPages) {
   ServeSampleEngine();
-  count.SetText("30");
+  wantedCount.SetText("30");
   Job().Run();
   const auto rows = list.Rows();
   ASSERT_EQ(rows.size(), 30u);
@@ -170,9 +170,9 @@ TEST_F(SearchJobTest, RowsAreNumberedAcrossPages) {
 
 TEST_F(SearchJobTest, ANewJobEmptiesTheList) {
   ServeSampleEngine();
-  count.SetText("20");
+  wantedCount.SetText("20");
   Job().Run();
-  count.SetText("10");
+  wantedCount.SetText("10");
   Job().Run();
   EXPECT_EQ(list.RowCount(), 10);
   EXPECT_EQ(list.CellText(1, 1), "1");
@@ -181,7 +181,7 @@ TEST_F(SearchJobTest, ANewJobEmptiesTheList) {
 TEST_F(SearchJobTest, KeywordBytesArePercentEncoded) {
   ServeSampleEngine();
   keyword.SetText("a&b #1 中文");
-  count.SetText("1");
+  wantedCount.SetText("1");
   Job().Run();
   const std::string base = "/s?wd=site%3A%28pan.baidu.com%29%20a%26b%20%231%20%D6%D0%CE%C4";
   EXPECT_EQ(Targets(), (std::vector<std::string>{base, base + "&pn=0"}));
@@ -198,7 +198,7 @@ TEST_F(SearchJobTest, AKeywordChangedDuringTheJobCountsFromTheNextPage) {
     if (request.Target().ends_with("&pn=10")) keyword.SetText("later");
     return engine.Respond(request);
   });
-  count.SetText("40");
+  wantedCount.SetText("40");
   Job().Run();
   auto targets = Targets();
   ASSERT_EQ(targets.size(), 5u);
@@ -208,7 +208,7 @@ TEST_F(SearchJobTest, AKeywordChangedDuringTheJobCountsFromTheNextPage) {
 
 TEST_F(SearchJobTest, UnreachableEngineLeavesTheListEmpty) {
   list.InsertRow("old");
-  SearchJob job(Window(), "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()), "pan.baidu.com",
+  SearchJob job(Controls(), "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()), "pan.baidu.com",
                 std::string(kDetailedHitPattern));
   job.Run();
   EXPECT_EQ(label.Text(), "资源数:");
@@ -228,10 +228,10 @@ TEST_F(SearchJobTest, ARunningJobKeepsItsOwnDomainAndPattern) {
   held.fault = ServerFault::HoldUntilReleased;
   server.Enqueue(held);
   ServeSampleEngine();
-  count.SetText("10");
+  wantedCount.SetText("10");
   auto domain = std::make_unique<std::string>("pan.baidu.com");
   auto pattern = std::make_unique<std::string>(kDetailedHitPattern);
-  SearchJob job(Window(), server.Url(""), *domain, *pattern);
+  SearchJob job(Controls(), server.Url(""), *domain, *pattern);
   auto running = std::async(std::launch::async, [&] { job.Run(); });
   ASSERT_TRUE(server.WaitForRequests(1, 10s));
   // What the next search would do to the application's texts.
@@ -269,9 +269,9 @@ TEST_F(SearchJobTest, HugeInvalidAndCutPages) {
       {"5000 hits", Page(many), 5000},
       {"closed mid-body", cut, 3},
   };
-  count.SetText("1");
+  wantedCount.SetText("1");
   for (auto& c : cases) {
-    server.Enqueue(Page(""));  // the count query
+    server.Enqueue(Page(""));  // the estimate query
     server.Enqueue(c.page);
     Job("h", kPlainHitPattern).Run();
     EXPECT_EQ(list.RowCount(), c.rows) << c.name;
@@ -287,9 +287,9 @@ TEST_F(SearchJobTest, ANulByteInAHitHidesNoHits) {
            "<em>k</em>e</a></h3>\n";
   };
   const std::string page = hit(1) + hit(2, std::string_view("\0", 1)) + hit(3) + hit(4);
-  server.Enqueue(Page(""));  // the count query
+  server.Enqueue(Page(""));  // the estimate query
   server.Enqueue(Page(page));
-  count.SetText("1");
+  wantedCount.SetText("1");
   Job("h", kPlainHitPattern).Run();
   ASSERT_EQ(list.RowCount(), 4);
   for (int row = 1; row <= 4; ++row) EXPECT_EQ(list.CellText(row, 4), "http://h/" + std::to_string(row));
@@ -311,7 +311,7 @@ TEST_F(SearchJobTest, ACountBeyondTheBoundAsksForTheMostPages) {
   };
   std::size_t seen = 0;
   for (const auto& c : cases) {
-    count.SetText(c.countText);
+    wantedCount.SetText(c.countText);
     Job().Run();  // returns: the job ends
     auto targets = Targets();
     ASSERT_EQ(targets.size(), seen + 1 + c.pageRequests) << c.countText;
@@ -350,16 +350,16 @@ TEST(PageTextTest, NulBytesBecomeSpaces) {
 // interleave within a row in every round, not just now and then.
 TEST_F(SearchJobTest, ConcurrentJobsKeepEveryRowWhole) {
   ServeSampleEngine();
-  count.SetText("30");
+  wantedCount.SetText("30");
   MemoryEditBox otherKeyword("other");
   DawdlingListView slowList(list);
-  SearchWindow firstWindow{keyword, count, label, slowList, listLock};
-  SearchWindow otherWindow{otherKeyword, count, label, slowList, listLock};
+  SearchJobControls firstControls{keyword, wantedCount, label, slowList, listLock};
+  SearchJobControls otherControls{otherKeyword, wantedCount, label, slowList, listLock};
   constexpr int kRounds = 6;
   int interleaved = 0;
   for (int round = 0; round < kRounds; ++round) {
-    SearchJob first(firstWindow, server.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
-    SearchJob second(otherWindow, server.Url(""), "115.com", std::string(kPlainHitPattern));
+    SearchJob first(firstControls, server.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    SearchJob second(otherControls, server.Url(""), "115.com", std::string(kPlainHitPattern));
     std::thread a([&] { first.Run(); });
     std::thread b([&] { second.Run(); });
     a.join();
@@ -390,8 +390,8 @@ TEST_F(SearchJobTest, ConcurrentJobsKeepEveryRowWhole) {
   EXPECT_GT(interleaved, 0) << "the two jobs never wrote into the list at the same time";
 }
 
-// The engine refuses: its verification page for the count query, or the
-// count query sent on to its verification host. The job makes that one
+// The engine refuses: its verification page for the estimate query, or the
+// estimate query sent on to its verification host. The job makes that one
 // request only, adds no row, tells the notices once and says so; the label
 // shows what the page gave, the bare prefix. A refusal of a result page only
 // (not looked for), an ordinary redirect and a page that merely names the
@@ -440,12 +440,12 @@ TEST_F(SearchJobTest, AVerificationAnswerStopsTheJobAfterTheCountPage) {
     LoopbackServer engineServer;
     engineServer.SetHandler([&](const RecordedRequest& r) { return c.answer(r, engineServer); });
     MemoryListView rows;
-    MemoryLabel countLabel;
+    MemoryLabel estimateLabel;
     MemorySearchNotices notices;
-    count.SetText("30");
+    wantedCount.SetText("30");
     rows.InsertRow("left from an earlier search");
-    SearchWindow window{keyword, count, countLabel, rows, listLock, &notices};
-    SearchJob job(window, engineServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    SearchJobControls controls{keyword, wantedCount, estimateLabel, rows, listLock, &notices};
+    SearchJob job(controls, engineServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
     job.Run();
 
     std::size_t queries = 0;
@@ -454,12 +454,12 @@ TEST_F(SearchJobTest, AVerificationAnswerStopsTheJobAfterTheCountPage) {
     EXPECT_EQ(job.Outcome(), c.refused ? SearchOutcome::Refused : SearchOutcome::Completed) << c.name;
     EXPECT_EQ(notices.Refusals(), c.refused ? 1 : 0) << c.name;
     EXPECT_EQ(rows.RowCount(), 0) << c.name << ": the list is emptied first, and a refusal adds nothing";
-    EXPECT_EQ(countLabel.Text(), c.label) << c.name;
+    EXPECT_EQ(estimateLabel.Text(), c.label) << c.name;
   }
   // Without anyone to tell, a refused job still stops.
   LoopbackServer refusing;
   refusing.SetHandler([&](const RecordedRequest&) { return Page(verification); });
-  SearchJob job(Window(), refusing.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+  SearchJob job(Controls(), refusing.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
   job.Run();
   EXPECT_EQ(job.Outcome(), SearchOutcome::Refused);
   EXPECT_EQ(refusing.RequestCount(), 1u);

@@ -76,14 +76,14 @@ int main() {
   std::string domain, pattern;
   ChooseDrive(args.drive, domain, pattern);
 
-  MemoryEditBox keywordBox(args.keyword), countBox(args.count);
-  MemoryLabel label;
+  MemoryEditBox keywordBox(args.keyword), wantedCountBox(args.count);
+  MemoryLabel estimateLabel;
   MemoryListView list;
   std::mutex listLock;
-  SearchJob job({keywordBox, countBox, label, list, listLock}, args.engine, domain, pattern);
+  SearchJob job({keywordBox, wantedCountBox, estimateLabel, list, listLock}, args.engine, domain, pattern);
   job.Run();
 
-  PrintLine(label.Text(), args.utf8);
+  PrintLine(estimateLabel.Text(), args.utf8);
   for (const auto& row : list.Rows()) {
     std::string line;
     for (std::size_t i = 0; i < row.size(); ++i) line += (i ? "\t" : "") + row[i];
