@@ -9,6 +9,7 @@
 #include "app/SearchPatterns.h"
 #include "app/SearchQuery.h"
 #include "match/RegexMatcher.h"
+#include "text/Encoding.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -47,7 +48,7 @@ void SearchJob::Run() {
 
   std::string countEndedAt;
   const std::string countPage =
-      Fetch(SearchAddress(m_engineRoot, m_driveDomain, m_window.keywordBox.Text()), &countEndedAt);
+      Fetch(SearchAddress(m_engineRoot, GbkToUtf8(m_driveDomain), GbkToUtf8(m_window.keywordBox.Text())), &countEndedAt);
   matcher.Create(kEstimatePattern, countPage);
   m_window.countLabel.Text(std::string(kCountLabelPrefix) + matcher.SubMatchText(1, 1));
   if (IsEngineRefusal(countPage, countEndedAt)) {
@@ -64,7 +65,8 @@ void SearchJob::Run() {
   for (int page = 1; page <= pages; ++page) {
     // Read every time: a keyword changed while the job runs counts from the next page on.
     const std::string keyword = m_window.keywordBox.Text();
-    const std::string text = Fetch(SearchAddress(m_engineRoot, m_driveDomain, keyword, (page - 1) * kHitsPerPage));
+    const std::string text =
+        Fetch(SearchAddress(m_engineRoot, GbkToUtf8(m_driveDomain), GbkToUtf8(keyword), (page - 1) * kHitsPerPage));
     matcher.Create(m_hitPattern, text);
     AddRows(matcher);
   }
