@@ -398,11 +398,16 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST_F(WebRequestTest, ADrippingServerIsCutAtTheDeadline) {
+// "drip" a byte at a time, one every 100 ms, for minutes.
+ScriptedResponse DrippingDrip() {
   ScriptedResponse drip = Ok("drip");
   drip.fault = ServerFault::Drip;
   drip.dripInterval = 100ms;
-  server.Enqueue(drip);
+  return drip;
+}
+
+TEST_F(WebRequestTest, ADrippingServerIsCutAtTheDeadline) {
+  server.Enqueue(DrippingDrip());
   WebRequestOptions options;
   options.limits.deadline = 2s;
   const auto start = std::chrono::steady_clock::now();
@@ -781,12 +786,9 @@ TEST_F(WebRequestTest, CancelEndsABlockedRequestAtOnce) {
 }
 
 // Cancel while the body comes a byte at a time: the request makes no further
-// read, returns what had come, and closes the connection.
+// read and returns what had come.
 TEST_F(WebRequestTest, CancelEndsARequestBetweenReads) {
-  ScriptedResponse drip = Ok("drip");
-  drip.fault = ServerFault::Drip;
-  drip.dripInterval = 100ms;
-  server.Enqueue(drip);
+  server.Enqueue(DrippingDrip());
   RequestCancel cancel;
   WebRequestOptions options;
   options.cancel = &cancel;
