@@ -10,6 +10,7 @@
 #include "app/SearchPatterns.h"
 #include "app/SearchQuery.h"
 #include "match/RegexMatcher.h"
+#include "text/Encoding.h"
 #include "web/WebRequest.h"
 
 namespace {
@@ -48,8 +49,8 @@ void SearchJob::Run() {
   const int firstWantedCount = ParseCount(m_controls.wantedCountBox.Text());
 
   std::string estimateEndedAt;
-  const std::string estimatePage =
-      Fetch(SearchAddress(m_engineRoot, m_driveDomain, m_controls.keywordBox.Text()), &estimateEndedAt);
+  const std::string estimatePage = Fetch(
+      SearchAddress(m_engineRoot, GbkToUtf8(m_driveDomain), GbkToUtf8(m_controls.keywordBox.Text())), &estimateEndedAt);
   matcher.Create(kEstimatePattern, estimatePage);
   m_controls.estimateLabel.Text(std::string(kEstimateLabelPrefix) + matcher.SubMatchText(1, 1));
   if (IsEngineRefusal(estimatePage, estimateEndedAt)) {
@@ -67,7 +68,8 @@ void SearchJob::Run() {
   for (int page = 1; page <= pages; ++page) {
     // Read every time: a keyword changed while the job runs counts from the next page on.
     const std::string keyword = m_controls.keywordBox.Text();
-    const std::string text = Fetch(SearchAddress(m_engineRoot, m_driveDomain, keyword, (page - 1) * kHitsPerPage));
+    const std::string text =
+        Fetch(SearchAddress(m_engineRoot, GbkToUtf8(m_driveDomain), GbkToUtf8(keyword), (page - 1) * kHitsPerPage));
     matcher.Create(m_hitPattern, text);
     AddRows(matcher);
   }

@@ -72,7 +72,7 @@ std::string PercentEncode(std::string_view bytes) {
 std::string SearchAddress(std::string_view engineRoot, std::string_view domain, std::string_view keyword,
                           std::optional<int> pageOffset) {
   std::string address(engineRoot);
-  address += "/s?wd=site%3A%28";
+  address += "/s?ie=utf-8&wd=site%3A%28";
   address += PercentEncode(domain);
   address += "%29%20";
   address += PercentEncode(keyword);

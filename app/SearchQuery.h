@@ -20,12 +20,15 @@ int PageCount(int firstCount, int secondCount);
 std::string FormatNumber(double value);
 
 // Every byte that is not an unreserved URL character (A-Z a-z 0-9 - . _ ~)
-// as %XX, so the engine receives exactly the bytes typed: a "&" or "#" in a
-// keyword cannot cut the query, and 中 (GBK D6 D0) becomes %D6%D0.
+// as %XX, so the engine receives exactly the bytes given: a "&" or "#" in a
+// keyword cannot cut the query, and 中 in UTF-8 (E4 B8 AD) becomes %E4%B8%AD.
 std::string PercentEncode(std::string_view bytes);
 
-// engineRoot ("http://host[:port]") + "/s?wd=site%3A%28" + domain + "%29%20"
-// + keyword, with "&pn=" + offset for a result page.
+// The query address for a keyword on a net-disk domain: engineRoot
+// ("http://host[:port]") + "/s?ie=utf-8&wd=site%3A%28" + domain + "%29%20" +
+// keyword, with "&pn=" + offset for a result page. `domain` and `keyword`
+// are UTF-8 text (not the code-page-936 text of the boxes: convert it with
+// GbkToUtf8 first), sent percent-encoded; "ie=utf-8" tells the engine so.
 std::string SearchAddress(std::string_view engineRoot, std::string_view domain, std::string_view keyword,
                           std::optional<int> pageOffset = std::nullopt);
 

@@ -110,6 +110,10 @@ std::string Utf16ToGbk(std::wstring_view units) {
 
 std::string Utf8ToGbk(std::string_view bytes) { return Utf16ToGbk(Utf8ToUtf16(bytes)); }
 
+std::string GbkToUtf8(std::string_view text) {
+  return Utf16ToText(GbkToUtf16(text, Terminator::Drop), kCodePageUtf8);
+}
+
 std::string Utf16ToText(std::wstring_view units, unsigned codePage) {
   // Only the part before the first NUL unit counts, as for a C string.
   const std::wstring text(units.substr(0, units.find(L'\0')));

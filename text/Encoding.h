@@ -40,6 +40,10 @@ std::string Utf16ToGbk(std::wstring_view units);
 // A fetched web page (UTF-8) as code-page-936 text.
 std::string Utf8ToGbk(std::string_view bytes);
 
+// Code page 936 text up to its first NUL as UTF-8, for addresses and
+// requests that declare UTF-8.
+std::string GbkToUtf8(std::string_view text);
+
 // UTF-16 up to its first NUL unit to local text in the given code page.
 std::string Utf16ToText(std::wstring_view units, unsigned codePage);
 

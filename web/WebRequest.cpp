@@ -2,6 +2,7 @@
 
 #include "web/Cookies.h"
 #include "web/InternetHandle.h"
+#include "web/RequestCancel.h"
 #include "web/Url.h"
 #include "web/WebRequestRules.h"
 
@@ -45,6 +46,51 @@ void SetTimeouts(HINTERNET request, const RequestLimits& limits) {
   SetTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, limits.receiveTimeout);
 }
 
+// What a failed WinINet call's error code means to the caller. WinINet
+// reports a refused connection as ERROR_INTERNET_CANNOT_CONNECT, a name the
+// resolver does not know as ERROR_INTERNET_NAME_NOT_RESOLVED and a time-out
+// as ERROR_INTERNET_TIMEOUT. Wine 8's WinINet reports a receive time-out
+// while waiting for the status line as ERROR_INTERNET_CONNECTION_ABORTED
+// instead, the code a reset connection also gives; a call that failed so
+// only after waiting the whole receive time-out is taken as timed out.
+RequestFailure FailureOf(DWORD error, std::chrono::milliseconds waited, const RequestLimits& limits) {
+  switch (error) {
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+      return RequestFailure::CannotResolve;
+    case ERROR_INTERNET_CANNOT_CONNECT:
+      return RequestFailure::ConnectionRefused;
+    case ERROR_INTERNET_TIMEOUT:
+      return RequestFailure::TimedOut;
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+      return waited >= limits.receiveTimeout ? RequestFailure::TimedOut : RequestFailure::Other;
+    case ERROR_INTERNET_INVALID_URL:
+    case ERROR_INTERNET_UNRECOGNIZED_SCHEME:
+      return RequestFailure::BadAddress;
+    default:
+      return RequestFailure::Other;
+  }
+}
+
+struct CallResult {
+  bool succeeded = false;
+  RequestFailure failure = RequestFailure::None;  // when it did not succeed
+};
+
+// Runs one blocking call on the request handle, lent to the cancel object for
+// its duration. A request cancelled before the call makes no call at all.
+template <typename BlockingCall>
+CallResult Call(RequestCancel* cancel, InternetHandle& request, const RequestLimits& limits, BlockingCall call) {
+  CancellableCall lent(cancel, request);
+  if (!lent.Handle()) return {false, RequestFailure::Cancelled};
+  const Clock::time_point start = Clock::now();
+  const bool succeeded = call(lent.Handle());
+  const DWORD error = succeeded ? ERROR_SUCCESS : GetLastError();
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  if (lent.Finish() || (cancel && cancel->Cancelled())) return {false, RequestFailure::Cancelled};
+  if (succeeded) return {true, RequestFailure::None};
+  return {false, FailureOf(error, waited, limits)};
+}
+
 // The announced body length, if the response has one.
 std::optional<std::size_t> AnnouncedBodySize(HINTERNET request) {
   DWORD length = 0, size = sizeof length;
@@ -59,19 +105,38 @@ std::optional<std::size_t> AnnouncedBodySize(HINTERNET request) {
 // server sending a byte now and then would stretch far past the deadline, so
 // each read asks only for what has already arrived. A body of announced length
 // is reserved up front (sparing the copies of growing step by step) and ends
-// when that much has come, without asking WinINet once more.
-std::string ReadBody(HINTERNET request, const RequestLimits& limits, Clock::time_point deadline) {
-  const std::optional<std::size_t> announced = AnnouncedBodySize(request);
+// when that much has come, without asking WinINet once more. A failed read,
+// the deadline and a cancellation are reported in `failure`; the body read so
+// far is returned in every case.
+std::string ReadBody(InternetHandle& request, const RequestLimits& limits, Clock::time_point deadline,
+                     RequestCancel* cancel, RequestFailure& failure) {
+  const std::optional<std::size_t> announced = AnnouncedBodySize(request.Get());
   const std::size_t limit = std::min(announced.value_or(limits.maxBodyBytes), limits.maxBodyBytes);
   std::string body;
   if (announced) body.reserve(limit);
   char chunk[kReadChunk];
-  while (body.size() < limit && Clock::now() < deadline) {
+  while (body.size() < limit) {
+    if (Clock::now() >= deadline) {
+      failure = RequestFailure::TimedOut;
+      break;
+    }
     DWORD available = 0;
-    if (!InternetQueryDataAvailable(request, &available, 0, 0) || available == 0) break;
+    CallResult asked = Call(cancel, request, limits, [&](HINTERNET handle) {
+      return InternetQueryDataAvailable(handle, &available, 0, 0) != FALSE;
+    });
+    if (!asked.succeeded || available == 0) {
+      if (!asked.succeeded) failure = asked.failure;
+      break;
+    }
     const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>({available, kReadChunk, limit - body.size()}));
     DWORD read = 0;
-    if (!InternetReadFile(request, chunk, wanted, &read) || read == 0) break;
+    CallResult got = Call(cancel, request, limits, [&](HINTERNET handle) {
+      return InternetReadFile(handle, chunk, wanted, &read) != FALSE;
+    });
+    if (!got.succeeded || read == 0) {
+      if (!got.succeeded) failure = got.failure;
+      break;
+    }
     body.append(chunk, read);
   }
   return body;
@@ -150,29 +215,50 @@ std::optional<Hop> OpenHop(HINTERNET internet, const std::string& url, const cha
 }
 
 // Sends the request with the header text and `body`, or with no body at all
-// when it is null.
-bool Send(HINTERNET request, const std::string& headers, const std::string* body) {
+// when it is null; the request handle is lent to the cancel object meanwhile.
+CallResult Send(RequestCancel* cancel, InternetHandle& request, const RequestLimits& limits, const std::string& headers,
+               const std::string* body) {
   const DWORD headerLength = static_cast<DWORD>(headers.size());
-  if (!body) return HttpSendRequestA(request, headers.c_str(), headerLength, nullptr, 0);
-  return HttpSendRequestA(request, headers.c_str(), headerLength, const_cast<char*>(body->data()),
-                          static_cast<DWORD>(body->size()));
+  return Call(cancel, request, limits, [&](HINTERNET handle) {
+    if (!body) return HttpSendRequestA(handle, headers.c_str(), headerLength, nullptr, 0) != FALSE;
+    return HttpSendRequestA(handle, headers.c_str(), headerLength, const_cast<char*>(body->data()),
+                            static_cast<DWORD>(body->size())) != FALSE;
+  });
 }
 
 struct Exchange {
   std::string body;
   std::string rawHeaders;
+  DWORD status = 0;  // of the last response that arrived for the last address
+  RequestFailure failure = RequestFailure::None;
 };
 
-// What the caller sees of an exchange that produced no response: an empty
-// body and blank raw headers.
-Exchange FailedExchange() { return {std::string(), std::string(kBlankHeaderLength, ' ')}; }
+// What the caller sees of an exchange that produced no usable response: an
+// empty body and blank raw headers, with the reason.
+Exchange FailedExchange(RequestFailure failure, DWORD status = 0) {
+  return {std::string(), std::string(kBlankHeaderLength, ' '), status, failure};
+}
+
+// The failure a final response stands for on its own.
+RequestFailure StatusFailure(DWORD status) {
+  return status >= 400 ? RequestFailure::HttpStatus : RequestFailure::None;
+}
+
+// Ends a request that sent nothing: only the failure fields change.
+std::string NothingSent(WebRequestOptions& options, RequestFailure failure) {
+  options.statusCode = 0;
+  options.failure = failure;
+  return {};
+}
 
 }  // namespace
 
 std::string WebRequest(const std::string& url, WebRequestOptions& options) {
   // A port outside 1..65535 or not written in digits reads as 0: refused
   // before anything is sent, so no address reaches a port it did not name.
-  if (UrlPort(url) == 0) return {};
+  if (UrlPort(url) == 0) return NothingSent(options, RequestFailure::BadAddress);
+  RequestCancel* cancel = options.cancel;
+  if (cancel && cancel->Cancelled()) return NothingSent(options, RequestFailure::Cancelled);
   const char* verb = options.method == 1 ? "POST" : "GET";
   const std::string agent = RequestAgent(options.extraHeaders);
   const RequestLimits& limits = options.limits;
@@ -193,33 +279,50 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
   {
     // Declared before the hop, so it closes last.
     InternetHandle internet = OpenInternet(agent, options.proxy);
-    if (!internet) return {};
+    if (!internet) return NothingSent(options, RequestFailure::Other);
     std::optional<Hop> hop = OpenHop(internet.Get(), url, verb, flagsFor(url), limits);
-    if (!hop) return {};
+    if (!hop) return NothingSent(options, RequestFailure::Other);
 
     AppendDefaultHeaders(options.extraHeaders, url, options.cookies.value_or(std::string()));
     if (options.method != 0 && options.postBytes.empty()) options.postBytes = options.postText;
     const std::string* body = options.method != 0 ? &options.postBytes : nullptr;
 
     for (int redirect = 0;; ++redirect) {
+      const CallResult sent = Send(cancel, hop->request, limits, options.extraHeaders, body);
+      if (!sent.succeeded) {
+        exchange = FailedExchange(sent.failure);
+        break;
+      }
       // Not every WinINet fails the send when the server closes without a
       // status line, so the status code decides as well.
-      const DWORD status = Send(hop->request.Get(), options.extraHeaders, body) ? StatusCode(hop->request.Get()) : 0;
+      const DWORD status = StatusCode(hop->request.Get());
       if (status == 0) {
-        exchange = FailedExchange();
+        exchange = FailedExchange(RequestFailure::Other);
         break;
       }
       std::optional<std::string> next;
       if (redirects == Redirects::Follow && IsRedirectStatus(status)) next = RedirectAddress(hop->request.Get(), address);
       if (!next) {
-        exchange.body = ReadBody(hop->request.Get(), limits, deadline);
-        exchange.rawHeaders = QueryRawHeaders(hop->request.Get());
+        exchange.status = status;
+        exchange.failure = StatusFailure(status);
+        exchange.body = ReadBody(hop->request, limits, deadline, cancel, exchange.failure);
+        // A cancellation during the body leaves no handle to read the headers from.
+        exchange.rawHeaders =
+            hop->request ? QueryRawHeaders(hop->request.Get()) : std::string(kBlankHeaderLength, ' ');
         break;
       }
       // A redirect too many, past the deadline or to a port nobody named
       // ends the exchange as a failed one.
-      if (redirect == limits.maxRedirects || Clock::now() >= deadline || UrlPort(*next) == 0) {
-        exchange = FailedExchange();
+      if (redirect == limits.maxRedirects) {
+        exchange = FailedExchange(RequestFailure::TooManyRedirects, status);
+        break;
+      }
+      if (Clock::now() >= deadline) {
+        exchange = FailedExchange(RequestFailure::TimedOut, status);
+        break;
+      }
+      if (UrlPort(*next) == 0) {
+        exchange = FailedExchange(RequestFailure::BadAddress, status);
         break;
       }
       if (RedirectDropsTheBody(status) && body) {
@@ -230,12 +333,14 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
       hop.reset();
       hop = OpenHop(internet.Get(), address, verb, flagsFor(address), limits);
       if (!hop) {
-        exchange = FailedExchange();
+        exchange = FailedExchange(RequestFailure::Other);
         break;
       }
     }
   }
 
+  options.statusCode = static_cast<int>(exchange.status);
+  options.failure = exchange.failure;
   options.finalUrl = std::move(address);
   options.rawHeaders = std::move(exchange.rawHeaders);
   ResponseHeaderFacts facts = ReadResponseHeaders(options.rawHeaders);

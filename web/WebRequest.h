@@ -4,12 +4,17 @@
 // Blocking; may run on any thread, several at once, as long as each caller
 // uses its own options record. Opens its own internet, connection and request
 // handles and closes them before returning. Failures are silent: the result is
-// then the empty byte string.
+// then the empty byte string, and the options say why (failure, statusCode).
+// Another thread may end a request early through a RequestCancel.
 
 #include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
+
+#include "web/RequestFailure.h"
+
+class RequestCancel;
 
 // How far one request may go. Every request is bounded: a server that drips,
 // a body without end or a redirect loop cannot hold a caller for ever. The
@@ -56,11 +61,26 @@ struct WebRequestOptions {
   // was followed; untouched when nothing was sent.
   std::string finalUrl;
   RequestLimits limits;    // in: time-outs, deadline, body cap and redirect bound
+  // in: when set, another thread may end the request through it; it must
+  // outlive the call. A request given one already cancelled sends nothing.
+  RequestCancel* cancel = nullptr;
+  // out, set by every call: the status code of the final response, the one
+  // to the last address requested (a redirect's own status when the chain
+  // was cut after it); 0 when that request got no response.
+  int statusCode = 0;
+  // out, set by every call: why the request did not end with a usable
+  // answer; None when the final response's status is below 400 and its body
+  // was read to its end (or to the byte cap). A body cut short by the
+  // deadline, a failed read or a cancellation is still returned as far as it
+  // came, with TimedOut, the read's reason or Cancelled here.
+  RequestFailure failure = RequestFailure::None;
 };
 
 // `url` begins with "http://" or "https://". Returns the response body exactly
 // as received (no character conversion); empty on failure. When a handle
-// cannot be opened, or the address names no valid port (see UrlPort), nothing
-// is sent and the options are left untouched.
+// cannot be opened, the address names no valid port (see UrlPort; failure
+// BadAddress) or the cancel object was cancelled before the call (Cancelled),
+// nothing is sent and the options are left untouched but for failure and
+// statusCode.
 std::string WebRequest(const std::string& url, WebRequestOptions& options);
 std::string WebRequest(const std::string& url);

@@ -293,7 +293,7 @@ TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
 
     const auto targets = Targets();
     ASSERT_EQ(targets.size(), before + 11) << c.name;
-    const std::string base = "/s?wd=site%3A%28" + c.domain + "%29%20movie%20a%2Bb";
+    const std::string base = "/s?ie=utf-8&wd=site%3A%28" + c.domain + "%29%20movie%20a%2Bb";
     EXPECT_EQ(targets[before], base) << c.name;
     for (int page = 0; page < 10; ++page)
       EXPECT_EQ(targets[before + 1 + page], base + "&pn=" + std::to_string(page * 10)) << c.name;
@@ -718,7 +718,7 @@ TEST_F(MainWindowTest, ARefusedSearchIsToldOnceAndTheNextOneWorks) {
   PumpFor(300);
   EXPECT_EQ(boxes.texts, (std::vector<std::string>{std::string(kEngineRefusedNotice)}));
   EXPECT_EQ(boxes.owners, (std::vector<HWND>{window}));
-  const std::string query = "/s?wd=site%3A%28pan.baidu.com%29%20movie";
+  const std::string query = "/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie";
   EXPECT_EQ(Targets(), (std::vector<std::string>{query}));
   EXPECT_EQ(C().resultList->RowCount(), 0);
   EXPECT_EQ(C().estimateLabel->Text(), "资源数:");

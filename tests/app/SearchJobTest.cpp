@@ -64,7 +64,7 @@ class SearchJobTest : public ::testing::Test {
 TEST_F(SearchJobTest, Count100FetchesTheCountPageThenTenPages) {
   ServeSampleEngine();
   Job().Run();
-  const std::string base = "/s?wd=site%3A%28pan.baidu.com%29%20movie";
+  const std::string base = "/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie";
   std::vector<std::string> expected{base};
   for (int offset = 0; offset <= 90; offset += 10) expected.push_back(base + "&pn=" + std::to_string(offset));
   EXPECT_EQ(Targets(), expected);
@@ -183,7 +183,8 @@ TEST_F(SearchJobTest, KeywordBytesArePercentEncoded) {
   keyword.SetText("a&b #1 中文");
   wantedCount.SetText("1");
   Job().Run();
-  const std::string base = "/s?wd=site%3A%28pan.baidu.com%29%20a%26b%20%231%20%D6%D0%CE%C4";
+  // The keyword goes as UTF-8 (中文 is E4 B8 AD E6 96 87), and the query says so.
+  const std::string base = "/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20a%26b%20%231%20%E4%B8%AD%E6%96%87";
   EXPECT_EQ(Targets(), (std::vector<std::string>{base, base + "&pn=0"}));
   // The engine received exactly the typed keyword.
   auto query = SampleEngine::ParseTarget(Targets()[0]);
@@ -224,7 +225,7 @@ TEST_F(SearchJobTest, MissingEstimatePhraseLeavesTheLabelBare) {
 }
 
 TEST_F(SearchJobTest, ARunningJobKeepsItsOwnDomainAndPattern) {
-  ScriptedResponse held = engine.Respond(RecordedRequest{"GET /s?wd=site%3A%28pan.baidu.com%29%20movie HTTP/1.1", "", ""});
+  ScriptedResponse held = engine.Respond(RecordedRequest{"GET /s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie HTTP/1.1", "", ""});
   held.fault = ServerFault::HoldUntilReleased;
   server.Enqueue(held);
   ServeSampleEngine();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace {
 
 struct CountCase {
@@ -53,17 +56,40 @@ TEST(SearchQueryTest, FormatNumberWritesPlainIntegers) {
 }
 
 TEST(SearchQueryTest, PercentEncodeKeepsOnlyUnreservedBytes) {
-  EXPECT_EQ(PercentEncode("pan.baidu.com"), "pan.baidu.com");
-  EXPECT_EQ(PercentEncode("a&b #1 中文"), "a%26b%20%231%20%D6%D0%CE%C4");
-  EXPECT_EQ(PercentEncode("x+y%z=w?/~_-"), "x%2By%25z%3Dw%3F%2F~_-");
-  EXPECT_EQ(PercentEncode(std::string("\0", 1)), "%00");
+  const struct {
+    std::string bytes;
+    const char* encoded;
+  } cases[] = {
+      {"pan.baidu.com", "pan.baidu.com"},
+      {"a&b #1 \xE4\xB8\xAD\xE6\x96\x87", "a%26b%20%231%20%E4%B8%AD%E6%96%87"},  // 中文 in UTF-8
+      {"\xD6\xD0", "%D6%D0"},  // any byte: 中 in GBK
+      {"x+y%z=w?/~_-", "x%2By%25z%3Dw%3F%2F~_-"},
+      {std::string("\0", 1), "%00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PercentEncode(c.bytes), c.encoded) << c.encoded;
 }
 
-TEST(SearchQueryTest, SearchAddress) {
-  EXPECT_EQ(SearchAddress("http://www.baidu.com", "pan.baidu.com", "movie"),
-            "http://www.baidu.com/s?wd=site%3A%28pan.baidu.com%29%20movie");
-  EXPECT_EQ(SearchAddress("http://127.0.0.1:8080", "115.com", "中", 90),
-            "http://127.0.0.1:8080/s?wd=site%3A%28115.com%29%20%D6%D0&pn=90");
+TEST(SearchQueryTest, SearchAddressDeclaresUtf8) {
+  const struct {
+    const char* root;
+    const char* domain;
+    std::string keyword;  // UTF-8
+    std::optional<int> offset;
+    const char* address;
+  } cases[] = {
+      {"http://www.baidu.com", "pan.baidu.com", "movie", std::nullopt,
+       "http://www.baidu.com/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie"},
+      // 电影
+      {"http://www.baidu.com", "pan.baidu.com", "\xE7\x94\xB5\xE5\xBD\xB1", std::nullopt,
+       "http://www.baidu.com/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20%E7%94%B5%E5%BD%B1"},
+      // 中, second result page
+      {"http://127.0.0.1:8080", "115.com", "\xE4\xB8\xAD", 10,
+       "http://127.0.0.1:8080/s?ie=utf-8&wd=site%3A%28115.com%29%20%E4%B8%AD&pn=10"},
+      {"http://127.0.0.1:8080", "115.com", "a b", 0, "http://127.0.0.1:8080/s?ie=utf-8&wd=site%3A%28115.com%29%20a%20b&pn=0"},
+      // An empty keyword still names the site.
+      {"http://h", "dl.vmall.com", "", 90, "http://h/s?ie=utf-8&wd=site%3A%28dl.vmall.com%29%20&pn=90"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SearchAddress(c.root, c.domain, c.keyword, c.offset), c.address) << c.address;
 }
 
 TEST(SearchQueryTest, RemoveHighlight) {

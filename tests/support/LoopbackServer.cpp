@@ -294,6 +294,7 @@ void LoopbackServer::WaitForRelease() {
 void LoopbackServer::Respond(std::uintptr_t clientValue, const ScriptedResponse& response) {
   SOCKET client = static_cast<SOCKET>(clientValue);
   if (response.fault == ServerFault::HoldUntilReleased) WaitForRelease();
+  if (response.fault == ServerFault::HoldWatchingClient && HoldWatching(clientValue, response)) return;
   switch (response.fault) {
     case ServerFault::CloseBeforeResponse:
       break;
@@ -306,6 +307,7 @@ void LoopbackServer::Respond(std::uintptr_t clientValue, const ScriptedResponse&
       break;
     case ServerFault::None:
     case ServerFault::HoldUntilReleased:
+    case ServerFault::HoldWatchingClient:
       SendAll(client, StatusAndHeaders(response));
       if (response.generatedBodyBytes)
         SendGeneratedBody(client, response.generatedBodyBytes, response.body);
@@ -326,6 +328,44 @@ void LoopbackServer::Drip(std::uintptr_t clientValue, const ScriptedResponse& re
     }
     if (!SendAll(client, std::string_view(&pattern[sent % pattern.size()], 1))) return;
   }
+}
+
+bool LoopbackServer::HoldWatching(std::uintptr_t clientValue, const ScriptedResponse& response) {
+  SOCKET client = static_cast<SOCKET>(clientValue);
+  const auto end = std::chrono::steady_clock::now() + response.holdFor;
+  while (std::chrono::steady_clock::now() < end) {
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_stopping) return false;
+    }
+    // Readable with nothing to read (or an error) means the client closed
+    // or reset the connection; the request itself has been read already.
+    timeval wait{0, 10000};
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(client, &readable);
+    if (select(0, &readable, nullptr, nullptr, &wait) <= 0) continue;
+    char byte;
+    if (recv(client, &byte, 1, MSG_PEEK) > 0) continue;
+    const auto closedAt = std::chrono::steady_clock::now();
+    {
+      std::lock_guard lock(m_mutex);
+      m_clientCloses.push_back(closedAt);
+    }
+    m_changed.notify_all();
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::chrono::steady_clock::time_point> LoopbackServer::ClientCloseTimes() const {
+  std::lock_guard lock(m_mutex);
+  return m_clientCloses;
+}
+
+bool LoopbackServer::WaitForClientCloses(std::size_t count, std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_mutex);
+  return m_changed.wait_for(lock, timeout, [&] { return m_clientCloses.size() >= count; });
 }
 
 void LoopbackServer::Serve(std::uintptr_t clientValue) {

@@ -41,6 +41,10 @@ enum class ServerFault {
   // close), then one byte of `body` (repeated) every `dripInterval`, until the
   // client goes, the server ends or kMaxDripBytes have gone.
   Drip,
+  // Hold the answer for `holdFor` while watching the connection: when the
+  // client closes it first, the time is recorded (ClientCloseTimes) and
+  // nothing is sent; otherwise the response goes out as usual afterwards.
+  HoldWatchingClient,
 };
 
 // A dripping response ends after this many bytes whatever happens, so a test
@@ -56,6 +60,7 @@ struct ScriptedResponse {
   ServerFault fault = ServerFault::None;
   std::size_t closeAfterBodyBytes = 0;
   std::chrono::milliseconds dripInterval{100};
+  std::chrono::milliseconds holdFor{30000};  // for HoldWatchingClient
   // When not 0, the body is this many bytes made while sending (with that
   // Content-Length), so a test can serve far more than it would want to hold:
   // `body` repeated when it is not empty, else GeneratedBodyByte's pattern.
@@ -94,6 +99,10 @@ class LoopbackServer {
   std::size_t ConnectionCount() const;
   bool WaitForRequests(std::size_t count, std::chrono::milliseconds timeout);
 
+  // When clients closed connections held by HoldWatchingClient, in order.
+  std::vector<std::chrono::steady_clock::time_point> ClientCloseTimes() const;
+  bool WaitForClientCloses(std::size_t count, std::chrono::milliseconds timeout);
+
   // A loopback port with nothing listening on it, for "connection refused".
   static int UnusedPort();
 
@@ -104,6 +113,8 @@ class LoopbackServer {
   ScriptedResponse NextResponse(const RecordedRequest& request);
   void WaitForRelease();
   void Drip(std::uintptr_t client, const ScriptedResponse& response);
+  // True when the client closed the connection within the hold.
+  bool HoldWatching(std::uintptr_t client, const ScriptedResponse& response);
 
   std::uintptr_t m_listener = ~std::uintptr_t{0};
   int m_port = 0;
@@ -113,6 +124,7 @@ class LoopbackServer {
   Handler m_handler;
   std::vector<RecordedRequest> m_requests;
   std::size_t m_connections = 0;
+  std::vector<std::chrono::steady_clock::time_point> m_clientCloses;
   std::vector<std::uintptr_t> m_openClients;
   std::vector<std::thread> m_workers;
   bool m_released = false;

@@ -68,6 +68,24 @@ TEST(EncodingTest, Utf8ToUtf16AndToGbk) {
   }
 }
 
+TEST(EncodingTest, GbkToUtf8) {
+  const struct {
+    std::string gbk;
+    std::string utf8;
+  } cases[] = {
+      {"", ""},
+      {"movie", "movie"},
+      {"\xB5\xE7\xD3\xB0", "\xE7\x94\xB5\xE5\xBD\xB1"},  // 电影
+      {"a&b #1 中文", U8(u8"a&b #1 中文")},
+      {"\xA3\xB1\xA3\xB0", "\xEF\xBC\x91\xEF\xBC\x90"},  // full-width １０
+      // Code page 936's own single byte: 0x80 is the euro sign.
+      {"\x80", "\xE2\x82\xAC"},
+      // Text ends at the first NUL.
+      {std::string("ab\0cd", 5), "ab"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(GbkToUtf8(c.gbk), c.utf8) << testing::PrintToString(c.gbk);
+}
+
 TEST(EncodingTest, Utf16ToGbkStopsAtTheFirstNulUnit) {
   EXPECT_EQ(Utf16ToGbk(std::wstring(L"\u4E2D\0\u6587", 3)), "中");
   EXPECT_EQ(Utf16ToGbk(L""), "");

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "tests/support/LoopbackServer.h"
+#include "web/RequestCancel.h"
 #include "web/WebRequestRules.h"
 
 namespace {
@@ -397,11 +398,16 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST_F(WebRequestTest, ADrippingServerIsCutAtTheDeadline) {
+// "drip" a byte at a time, one every 100 ms, for minutes.
+ScriptedResponse DrippingDrip() {
   ScriptedResponse drip = Ok("drip");
   drip.fault = ServerFault::Drip;
   drip.dripInterval = 100ms;
-  server.Enqueue(drip);
+  return drip;
+}
+
+TEST_F(WebRequestTest, ADrippingServerIsCutAtTheDeadline) {
+  server.Enqueue(DrippingDrip());
   WebRequestOptions options;
   options.limits.deadline = 2s;
   const auto start = std::chrono::steady_clock::now();
@@ -418,6 +424,9 @@ TEST_F(WebRequestTest, ADrippingServerIsCutAtTheDeadline) {
   expected.resize(body.size());
   EXPECT_EQ(body, expected);
   EXPECT_NE(options.rawHeaders.find("HTTP/1.1 200"), std::string::npos);
+  // A body cut by the deadline: the status arrived, the request timed out.
+  EXPECT_EQ(options.statusCode, 200);
+  EXPECT_EQ(options.failure, RequestFailure::TimedOut);
 }
 
 // A server that accepts the request and then says nothing: the receive
@@ -444,6 +453,8 @@ TEST_F(WebRequestTest, ASilentServerIsLeftAtTheReceiveTimeout) {
   EXPECT_EQ(options.rawHeaders, kBlankHeaders);
   EXPECT_GE(seconds, 0.9);
   EXPECT_LT(seconds, 10.0);
+  EXPECT_EQ(options.failure, RequestFailure::TimedOut);
+  EXPECT_EQ(options.statusCode, 0);
 }
 
 // A server that redirects `/hop<n>` to `/hop<n+1>` until `/hop<last>`, which
@@ -636,6 +647,197 @@ TEST_F(WebRequestTest, TheFinalAddressIsTheLastOneRequested) {
   options.finalUrl = "kept";
   EXPECT_EQ(WebRequest("http://127.0.0.1:0/x", options), "");
   EXPECT_EQ(options.finalUrl, "kept");
+}
+
+// --- Why a request failed, and stopping one ----------------------------------
+
+std::string RefusedAddress() { return "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) + "/"; }
+
+ScriptedResponse WithStatus(int status, const char* reason, std::string body) {
+  ScriptedResponse response = Ok(std::move(body));
+  response.status = status;
+  response.reason = reason;
+  return response;
+}
+
+// Every way a request ends, with the status and reason it reports; the
+// body keeps its documented value alongside.
+TEST_F(WebRequestTest, EveryRequestSaysHowItEnded) {
+  const struct {
+    const char* name;
+    std::optional<ScriptedResponse> response;  // queued twice (WinINet may try again)
+    std::string url;                           // the server's "/x" when empty
+    int statusCode;
+    RequestFailure failure;
+    std::string body;
+  } cases[] = {
+      {"200", Ok("fine"), "", 200, RequestFailure::None, "fine"},
+      {"503", WithStatus(503, "Service Unavailable", "busy"), "", 503, RequestFailure::HttpStatus, "busy"},
+      {"404", WithStatus(404, "Not Found", "gone"), "", 404, RequestFailure::HttpStatus, "gone"},
+      // Below 400 is an answer, even when it is not a success.
+      {"304", WithStatus(304, "Not Modified", ""), "", 304, RequestFailure::None, ""},
+      {"a closed port", std::nullopt, RefusedAddress(), 0, RequestFailure::ConnectionRefused, ""},
+      {"no status line", [] {
+         ScriptedResponse r;
+         r.fault = ServerFault::CloseBeforeResponse;
+         return r;
+       }(), "", 0, RequestFailure::Other, ""},
+      {"an invalid port", std::nullopt, "http://127.0.0.1:0/", 0, RequestFailure::BadAddress, ""},
+  };
+  for (const auto& c : cases) {
+    LoopbackServer own;
+    if (c.response) {
+      own.Enqueue(*c.response);
+      own.Enqueue(*c.response);
+    }
+    WebRequestOptions options;
+    // Values a previous call could have left: every call sets both.
+    options.statusCode = 999;
+    options.failure = RequestFailure::Cancelled;
+    EXPECT_EQ(WebRequest(c.url.empty() ? own.Url("/x") : c.url, options), c.body) << c.name;
+    EXPECT_EQ(options.statusCode, c.statusCode) << c.name;
+    EXPECT_EQ(options.failure, c.failure) << c.name;
+  }
+}
+
+TEST_F(WebRequestTest, RedirectFailuresSayWhereTheChainEnded) {
+  // Cut at the bound: the last response was a redirect.
+  LoopbackServer chain;
+  ServeRedirectChain(chain, std::nullopt);
+  WebRequestOptions looped;
+  EXPECT_EQ(WebRequest(chain.Url("/hop0"), looped), "");
+  EXPECT_EQ(looped.failure, RequestFailure::TooManyRedirects);
+  EXPECT_EQ(looped.statusCode, 302);
+
+  // Followed to a port nobody named: refused before it is requested.
+  server.Enqueue(Redirect("http://127.0.0.1:0/elsewhere"));
+  WebRequestOptions badPort;
+  EXPECT_EQ(WebRequest(server.Url("/away"), badPort), "");
+  EXPECT_EQ(badPort.failure, RequestFailure::BadAddress);
+  EXPECT_EQ(badPort.statusCode, 302);
+
+  // Followed to a refused port: the final request got no response.
+  server.Enqueue(Redirect(RefusedAddress()));
+  WebRequestOptions refused;
+  EXPECT_EQ(WebRequest(server.Url("/away"), refused), "");
+  EXPECT_EQ(refused.failure, RequestFailure::ConnectionRefused);
+  EXPECT_EQ(refused.statusCode, 0);
+}
+
+// ".invalid" never resolves (RFC 6761 6.4); the resolver may still take its
+// time to say so, which the printed duration shows.
+TEST(WebRequestFaultTest, AHostThatDoesNotResolve) {
+  WebRequestOptions options;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(WebRequest("http://nonexistent.invalid/", options), "");
+  std::printf("resolving nonexistent.invalid failed after %.2f s\n", SecondsSince(start));
+  EXPECT_EQ(options.failure, RequestFailure::CannotResolve);
+  EXPECT_EQ(options.statusCode, 0);
+}
+
+TEST_F(WebRequestTest, ACancelledObjectSendsNothing) {
+  RequestCancel cancel;
+  cancel.Cancel();
+  WebRequestOptions options;
+  options.cancel = &cancel;
+  options.cookies = "keep=1";
+  EXPECT_EQ(WebRequest(server.Url("/never"), options), "");
+  EXPECT_EQ(options.failure, RequestFailure::Cancelled);
+  EXPECT_EQ(options.statusCode, 0);
+  // Nothing was sent: the variables are as they were.
+  EXPECT_EQ(options.extraHeaders, "");
+  EXPECT_EQ(options.rawHeaders, "");
+  EXPECT_EQ(options.cookies, "keep=1");
+  // A request after it reaches the server, so the first would have too.
+  EXPECT_EQ(WebRequest(server.Url("/control")), "");
+  ASSERT_TRUE(server.WaitForRequests(1, 5s));
+  EXPECT_EQ(server.ConnectionCount(), 1u);
+  EXPECT_EQ(server.Requests()[0].Target(), "/control");
+}
+
+bool RunningUnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+// The server holds the answer for 30 s; Cancel from another thread ends the
+// blocked call at once, and the server sees its connection closed.
+TEST_F(WebRequestTest, CancelEndsABlockedRequestAtOnce) {
+  // Wine 8's WinINet keeps a blocked call waiting after its handle is closed
+  // (seen here: the call returned after the 30 s hold, not within 1 s).
+  if (RunningUnderWine()) GTEST_SKIP() << "Wine's WinINet does not end a blocked call when its handle closes";
+  ScriptedResponse held = Ok("too late");
+  held.fault = ServerFault::HoldWatchingClient;
+  server.Enqueue(held);
+  server.Enqueue(held);  // should WinINet try a second connection
+  RequestCancel cancel;
+  WebRequestOptions options;
+  options.cancel = &cancel;
+  auto pending = std::async(std::launch::async, [&] { return WebRequest(server.Url("/held"), options); });
+  ASSERT_TRUE(server.WaitForRequests(1, 10s));
+  EXPECT_EQ(pending.wait_for(300ms), std::future_status::timeout);
+  const auto cancelledAt = std::chrono::steady_clock::now();
+  cancel.Cancel();
+  ASSERT_EQ(pending.wait_for(1s), std::future_status::ready) << "still blocked a second after Cancel";
+  EXPECT_EQ(pending.get(), "");
+  EXPECT_LT(SecondsSince(cancelledAt), 1.0);
+  EXPECT_EQ(options.failure, RequestFailure::Cancelled);
+  EXPECT_EQ(options.statusCode, 0);
+  ASSERT_TRUE(server.WaitForClientCloses(1, 1s)) << "the server did not see the connection close";
+  EXPECT_LT(std::chrono::duration<double>(server.ClientCloseTimes()[0] - cancelledAt).count(), 1.0);
+  EXPECT_EQ(server.RequestCount(), 1u);
+}
+
+// Cancel while the body comes a byte at a time: the request makes no further
+// read and returns what had come.
+TEST_F(WebRequestTest, CancelEndsARequestBetweenReads) {
+  server.Enqueue(DrippingDrip());
+  RequestCancel cancel;
+  WebRequestOptions options;
+  options.cancel = &cancel;
+  auto pending = std::async(std::launch::async, [&] { return WebRequest(server.Url("/drip"), options); });
+  ASSERT_TRUE(server.WaitForRequests(1, 10s));
+  std::this_thread::sleep_for(500ms);
+  const auto cancelledAt = std::chrono::steady_clock::now();
+  cancel.Cancel();
+  ASSERT_EQ(pending.wait_for(1s), std::future_status::ready) << "still reading a second after Cancel";
+  const std::string body = pending.get();
+  EXPECT_LT(SecondsSince(cancelledAt), 1.0);
+  EXPECT_EQ(options.failure, RequestFailure::Cancelled);
+  EXPECT_EQ(options.statusCode, 200);
+  EXPECT_GE(body.size(), 1u);
+  EXPECT_LE(body.size(), 20u);
+  EXPECT_EQ(body, std::string("dripdripdripdripdrip").substr(0, body.size()));
+}
+
+// Cancels racing requests at every stage, from several threads at once: each
+// request ends, nothing crashes, and no handle leaks.
+TEST_F(WebRequestTest, CancelAtAnyMomentEndsTheRequestCleanly) {
+  server.SetHandler([](const RecordedRequest&) { return Ok(std::string(20000, 'c')); });
+  auto round = [&](int delayMicroseconds) {
+    RequestCancel cancel;
+    WebRequestOptions options;
+    options.cancel = &cancel;
+    std::thread canceller([&] {
+      std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds));
+      cancel.Cancel();
+    });
+    const std::string body = WebRequest(server.Url("/race"), options);
+    canceller.join();
+    // Either it finished first or it reports the cancellation.
+    if (options.failure != RequestFailure::Cancelled) {
+      EXPECT_EQ(options.failure, RequestFailure::None);
+      EXPECT_EQ(body, std::string(20000, 'c'));
+    }
+  };
+  for (int i = 0; i < 5; ++i) round(i * 500);  // warm up WinINet's own state
+  DWORD before = 0, after = 0;
+  GetProcessHandleCount(GetCurrentProcess(), &before);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 15; ++i) round((t * 15 + i) * 300);
+    });
+  for (auto& thread : threads) thread.join();
+  GetProcessHandleCount(GetCurrentProcess(), &after);
+  EXPECT_LT(after, before + 20) << "before " << before << ", after " << after;
 }
 
 }  // namespace

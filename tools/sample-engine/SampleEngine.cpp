@@ -12,10 +12,6 @@ constexpr int kHitsPerPage = 10;
 
 std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
-std::string GbkToUtf8(const std::string& gbk) {
-  return gbk.empty() ? std::string() : Utf16ToText(GbkToUtf16(gbk), kCodePageUtf8);
-}
-
 std::string HtmlEscape(std::string_view text) {
   std::string out;
   for (char c : text) {
@@ -58,6 +54,23 @@ std::string QueryValue(std::string_view query, std::string_view key) {
   return {};
 }
 
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// The query's words as code-page-936 text: `ie` names the encoding of `wd`,
+// and as on the real engine UTF-8 is what a query without it (or with any
+// other name) is read as.
+std::string WordsAsGbk(std::string_view query) {
+  const std::string words = PercentDecode(QueryValue(query, "wd"));
+  const std::string encoding = Lower(QueryValue(query, "ie"));
+  if (encoding == "gbk" || encoding == "gb2312") return words;
+  return Utf8ToGbk(words);
+}
+
 std::string Number(long long value) {
   char text[32];
   std::snprintf(text, sizeof text, "%lld", value);
@@ -72,7 +85,7 @@ SampleEngine::SampleEngine(long long totalHits, std::string detailedDomain)
 std::optional<SampleQuery> SampleEngine::ParseTarget(std::string_view target) {
   if (target.substr(0, 3) != "/s?") return std::nullopt;
   const std::string_view query = target.substr(3);
-  const std::string words = PercentDecode(QueryValue(query, "wd"));
+  const std::string words = WordsAsGbk(query);
   const std::string prefix = "site:(";
   const std::size_t close = words.find(") ");
   if (words.compare(0, prefix.size(), prefix) != 0 || close == std::string::npos) return std::nullopt;

@@ -1,7 +1,7 @@
 #pragma once
 // A stand-in for the web search engine, for tests, benchmarks and the offline
-// demo. It answers "/s?wd=site%3A%28<domain>%29%20<keyword>[&pn=<offset>]"
-// with deterministic UTF-8 result pages shaped like the real engine's: a head
+// demo. It answers "/s?[ie=<encoding>&]wd=site%3A%28<domain>%29%20<keyword>
+// [&pn=<offset>]" with deterministic UTF-8 result pages shaped like the real engine's: a head
 // and scripts, the estimate phrase, ten hits a page (each on a line of its
 // own) and a footer. Hits for the Baidu net disk's share host carry the file
 // name and size lines; hits for any other domain carry only a heading.
@@ -17,8 +17,10 @@
 #include "tests/support/LoopbackServer.h"
 
 struct SampleQuery {
+  // Code page 936, converted from what the engine received: `wd` is read as
+  // GBK when `ie` is "gbk" or "gb2312" (any case), else as UTF-8.
   std::string domain;
-  std::string keyword;  // code-page-936 bytes, as the engine received them
+  std::string keyword;
   int offset = 0;       // pn, 0 when absent
   bool hasOffset = false;
 };
