@@ -87,9 +87,11 @@ TEST(EditBufferTest, LineTextOfEachLineAndOfInvalidLines) {
     std::optional<int> count;
     std::string text;
   } rows[] = {
-      {1, std::nullopt, "ab"}, {2, std::nullopt, "cd"}, {1, 1, "a"},
-      {1, 99, "ab\r\ncd"},  // a count runs on from the start, clamped to the text
-      {0, std::nullopt, ""},   {3, std::nullopt, ""},  {-1, 2, ""},
+      {1, std::nullopt, "ab"}, {2, std::nullopt, "cd"}, {1, 1, "a"}, {1, 2, "ab"},
+      {1, 3, "ab"},   // a count stops at the line's end, before its CR LF
+      {1, 99, "ab"},  // however large it is
+      {2, 99, "cd"},  // and at the text's end on the last line
+      {1, -1, ""},    {0, std::nullopt, ""}, {3, std::nullopt, ""}, {-1, 2, ""},
   };
   for (const Row& row : rows) EXPECT_EQ(buffer.LineText(row.line, row.count), row.text) << "line " << row.line;
 }

@@ -45,8 +45,8 @@ int EditBuffer::LineEnd(int line) const {
 std::string EditBuffer::LineText(int line, std::optional<int> count, LineDisplay display) const {
   if (!IsValidLine(line)) return {};
   const int start = LineStart(line);
-  int length = LineEnd(line) - start;
-  if (count) length = std::clamp(*count, 0, ByteLength() + 1 - start);
+  const int lineLength = LineEnd(line) - start;
+  const int length = count ? std::clamp(*count, 0, lineLength) : lineLength;
   std::string text = m_text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
   if (display == LineDisplay::Raw) return text;
   if (m_displayMode == kEditDisplayPassword) {
