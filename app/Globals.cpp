@@ -4,9 +4,9 @@
 #include "app/MainWindow.h"
 #include "ui/controls/button/Button.h"
 #include "ui/controls/editbox/EditBox.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/label/Label.h"
 #include "ui/controls/listview/ListView.h"
-#include "ui/controls/popupmenu/EditContextMenu.h"
 #include "ui/controls/radiobutton/RadioButton.h"
 #include "ui/core/HostWindow.h"
 

@@ -9,7 +9,7 @@
 
 #include "ui/controls/common/Clipboard.h"
 #include "ui/controls/editbox/DbcsText.h"
-#include "ui/controls/popupmenu/EditContextMenu.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/stringformat/StringFormatSpec.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/HostWindow.h"
