@@ -1,6 +1,6 @@
 #include "app/Globals.h"
 
-#include "ui/controls/popupmenu/EditContextMenu.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/core/HostWindow.h"
 
 AppGlobals& Globals() {

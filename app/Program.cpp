@@ -4,7 +4,7 @@
 
 #include "app/Globals.h"
 #include "app/MainWindow.h"
-#include "ui/controls/popupmenu/EditContextMenu.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/core/Toolkit.h"
 
 namespace {

@@ -87,9 +87,11 @@ TEST(EditBufferTest, LineTextOfEachLineAndOfInvalidLines) {
     std::optional<int> count;
     std::string text;
   } rows[] = {
-      {1, std::nullopt, "ab"}, {2, std::nullopt, "cd"}, {1, 1, "a"},
-      {1, 99, "ab\r\ncd"},  // a count runs on from the start, clamped to the text
-      {0, std::nullopt, ""},   {3, std::nullopt, ""},  {-1, 2, ""},
+      {1, std::nullopt, "ab"}, {2, std::nullopt, "cd"}, {1, 1, "a"}, {1, 2, "ab"},
+      {1, 3, "ab"},   // a count stops at the line's end, before its CR LF
+      {1, 99, "ab"},  // however large it is
+      {2, 99, "cd"},  // and at the text's end on the last line
+      {1, -1, ""},    {0, std::nullopt, ""}, {3, std::nullopt, ""}, {-1, 2, ""},
   };
   for (const Row& row : rows) EXPECT_EQ(buffer.LineText(row.line, row.count), row.text) << "line " << row.line;
 }
@@ -143,7 +145,7 @@ TEST(EditBufferTest, PasswordDisplayShowsOneCharacterPerCharacter) {
   };
   for (const Row& row : rows) {
     EditBuffer buffer;
-    buffer.SetText(row.text, EditLines::Single, kEditDisplayPassword, row.mask);
+    buffer.SetText(row.text, EditLines::Single, EditDisplay::Password, row.mask);
     EXPECT_EQ(buffer.LineText(1, std::nullopt, LineDisplay::Shown), row.shown);
     EXPECT_EQ(buffer.LineText(1), row.text);  // the bytes stay the text's
   }
@@ -154,7 +156,7 @@ TEST(EditBufferTest, PasswordDisplayShowsOneCharacterPerCharacter) {
   EXPECT_EQ(plain.LineText(1), "a b\tc");
   // The mode and mask survive edits.
   EditBuffer edited;
-  edited.SetText("ab", EditLines::Single, kEditDisplayPassword, "#");
+  edited.SetText("ab", EditLines::Single, EditDisplay::Password, "#");
   edited.InsertAt(3, "中", EditLines::Single);
   EXPECT_EQ(edited.LineText(1, std::nullopt, LineDisplay::Shown), "###");
 }
@@ -180,7 +182,12 @@ TEST(EditBufferTest, MeasuringFollowsTheScrollBarSetting) {
   struct Row {
     int scrollBars;
     float height;
-  } rows[] = {{0, 14}, {1, 14}, {3, 14}, {2, 28}};
+  } rows[] = {
+      {0, 14},
+      {kEditScrollHorizontal, 14},
+      {kEditScrollHorizontal | kEditScrollVertical, 14},
+      {kEditScrollVertical, 28},  // a vertical bar alone: lines wrap
+  };
   for (const Row& row : rows) {
     EditBuffer buffer;
     buffer.SetText(longLine + "\r\nab", EditLines::Multi);

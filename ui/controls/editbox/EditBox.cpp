@@ -1,15 +1,14 @@
 // EditBox: creation, the text, keys, typing, the clipboard, the input method,
-// focus, the context menu and the message handler.
+// focus, the context menu, the message handler, and ApplyChange, where every
+// change of the model reaches the screen.
 #include "ui/controls/editbox/EditBox.h"
 
 #include <imm.h>
-#include <windowsx.h>
 
 #include <algorithm>
 
 #include "ui/controls/common/Clipboard.h"
-#include "ui/controls/editbox/DbcsText.h"
-#include "ui/controls/popupmenu/EditContextMenu.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/stringformat/StringFormatSpec.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/HostWindow.h"
@@ -18,38 +17,8 @@
 
 namespace {
 
-constexpr int kDefaultFontPixels = 12;
-constexpr WPARAM kFirstTypedCode = 28;  // WM_CHAR codes below are controls
-constexpr WPARAM kLastTypedCode = 126;  // above come through the input method
+constexpr WORD kIBeamCursor = 32513;  // IDC_IBEAM
 constexpr std::string_view kCrLf = "\r\n";
-
-bool IsDigit(WPARAM c) { return c >= '0' && c <= '9'; }
-
-// An inserted text as the buffer will keep it: a single-line box takes what
-// comes before the first line break; lone LFs vanish.
-std::string NormaliseInsertion(std::string_view text, EditLines lines) {
-  if (lines == EditLines::Single) text = text.substr(0, std::min(text.find(kCrLf), text.size()));
-  std::string kept;
-  kept.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) continue;
-    kept.push_back(text[i]);
-  }
-  return kept;
-}
-
-// The longest prefix of `text` of at most `bytes` bytes that ends on a
-// character boundary and does not split a CR LF.
-std::string_view CutAtCharacter(std::string_view text, std::size_t bytes) {
-  std::size_t end = 0;
-  while (end < text.size()) {
-    const std::size_t next = end + static_cast<std::size_t>(dbcs::CharacterBytes(text, end));
-    if (next > bytes) break;
-    end = next;
-  }
-  if (end > 0 && end < text.size() && text[end - 1] == '\r' && text[end] == '\n') --end;
-  return text.substr(0, end);
-}
 
 }  // namespace
 
@@ -58,75 +27,69 @@ EditBox::~EditBox() { Destroy(); }
 // ---- creation --------------------------------------------------------------------
 
 EditBox* EditBox::Create(HWND hostWindow, const RectF& rect, const EditBoxOptions& options) {
-  if (IsCreated()) return this;
-  if (!Prepare(options)) return nullptr;
-  ElementOptions element;
-  element.visible = options.visible;
-  element.focusable = true;
-  element.cursor = MAKEINTRESOURCEW(32513);  // IDC_IBEAM
-  return Element::Create(hostWindow, rect, kKindEditBox, element) ? this : nullptr;
+  return CreateIn(hostWindow, rect, options);
 }
 
 EditBox* EditBox::Create(Element* parent, const RectF& rect, const EditBoxOptions& options) {
+  return CreateIn(parent, rect, options);
+}
+
+template <typename Where>
+EditBox* EditBox::CreateIn(Where where, const RectF& rect, const EditBoxOptions& options) {
   if (IsCreated()) return this;
   if (!Prepare(options)) return nullptr;
   ElementOptions element;
   element.visible = options.visible;
   element.focusable = true;
-  element.cursor = MAKEINTRESOURCEW(32513);  // IDC_IBEAM
-  return Element::Create(parent, rect, kKindEditBox, element) ? this : nullptr;
+  element.cursor = MAKEINTRESOURCEW(kIBeamCursor);
+  return Element::Create(where, rect, kKindEditBox, element) ? this : nullptr;
 }
 
-EditBox* EditBox::Prepare(const EditBoxOptions& options) {
-  m_multiLine = options.multiLine;
-  m_mode = options.mode;
-  m_passwordChar = options.passwordChar.empty() ? "*" : options.passwordChar;
+bool EditBox::Prepare(const EditBoxOptions& options) {
+  EditModelSettings settings;
+  settings.lines = options.multiLine ? EditLines::Multi : EditLines::Single;
+  settings.mode = options.mode;
+  settings.passwordChar = options.passwordChar;
+  settings.maxLength = options.maxLength;
+  m_model = EditModel(settings);
+  (void)m_model.SetText(options.text);
   m_backgroundColor = options.backgroundColor;
   m_borderColor = options.borderColor;
-  m_maxLength = std::max(0, options.maxLength);
-  m_scrollBars = m_multiLine ? options.scrollBars.value_or(kEditBothBars) & kEditBothBars : kEditNoScrollBars;
-
-  m_ownFont.reset();
-  if (options.fontFace || options.fontSize || options.fontStyle) {
-    m_ownFont = CreateFontOrDefault(options.fontFace.value_or(FontFamilyName(DefaultFont())),
-                                    static_cast<float>(options.fontSize.value_or(kDefaultFontPixels)),
-                                    options.fontStyle.value_or(Gdiplus::FontStyleRegular));
-  }
-  m_font = m_ownFont ? m_ownFont.get() : DefaultFont();
+  m_scrollBars = options.multiLine ? options.scrollBars.value_or(kEditBothBars) & kEditBothBars : kEditNoScrollBars;
+  m_font.CreateFrom(options.fontFace, options.fontSize, options.fontStyle);
   m_textBrush = Canvas::MakeSolidBrush(options.textColor);
-  m_buffer.SetText(options.text, Lines(), static_cast<int>(m_mode), m_passwordChar);
 
   // Lines are laid out unwrapped unless only the vertical bar is there, in
   // which case they wrap at the text's width.
-  const bool wraps = m_scrollBars == kEditVerticalBar;
   StringFormatSpec format;
   int flags = Gdiplus::StringFormatFlagsNoFontFallback | Gdiplus::StringFormatFlagsMeasureTrailingSpaces |
               Gdiplus::StringFormatFlagsNoClip;
-  flags |= wraps ? Gdiplus::StringFormatFlagsLineLimit : Gdiplus::StringFormatFlagsNoWrap;
-  if (!format.Create(flags)) return nullptr;
+  flags |= Wraps() ? Gdiplus::StringFormatFlagsLineLimit : Gdiplus::StringFormatFlagsNoWrap;
+  if (!format.Create(flags)) return false;
   format.Trimming(Gdiplus::StringTrimmingNone);
   m_stringFormat = format.Take();
-  return this;
+  return true;
 }
 
 void EditBox::OnCreate() {
-  m_firstVisibleLine = m_lastVisibleLine = 1;
-  m_anchor = m_caret = Place{};
+  m_firstVisibleLine = 1;
+  (void)m_model.Select(Place{}, Place{});
   m_verticalOffset = m_horizontalOffset = 0;
-  if (m_multiLine) {
+  if (MultiLine()) {
     m_verticalBar = MakeScrollBar(ScrollOrientation::Vertical, (m_scrollBars & kEditVerticalBar) != 0,
                                   &EditBox::OnVerticalScroll);
     m_horizontalBar = MakeScrollBar(ScrollOrientation::Horizontal, (m_scrollBars & kEditHorizontalBar) != 0,
                                     &EditBox::OnHorizontalScroll);
   }
-  Paint(true);
-  m_caretRect = ComputeCaretRect(1, 0, false, 0);
+  Paint(Remeasure::Yes);
+  m_caretRect = ComputeCaretRect(Place{}, CaretScroll::Keep);
   m_previousCaretRect = m_caretRect;
 }
 
 std::unique_ptr<ScrollBar> EditBox::MakeScrollBar(ScrollOrientation orientation, bool visible,
                                                   void (EditBox::*onScroll)(int)) {
-  // The bar starts empty; UpdateScrollBars places it and sets its range.
+  // The bar starts empty; PlaceScrollBars places it, UpdateScrollRanges sets
+  // its range.
   ScrollBarOptions options;
   options.orientation = orientation;
   options.visible = visible;
@@ -150,9 +113,8 @@ void EditBox::OnDestroy() {
   // The bars are children: the element base has destroyed them already.
   m_horizontalBar.reset();
   m_verticalBar.reset();
-  m_buffer.SetText("", Lines());
+  (void)m_model.SetText("");
   m_verticalOffset = m_horizontalOffset = 0;
-  m_anchor = m_caret = Place{};
   m_caretRect = m_previousCaretRect = RectF();
 }
 
@@ -161,7 +123,7 @@ void EditBox::OnDestroy() {
 std::string EditBox::Text() {
   std::string copy;
   // Read on the host thread, between two of its changes, never during one.
-  OnHostThread([&] { copy = m_buffer.Text(); });
+  OnHostThread([&] { copy = m_model.Text(); });
   return copy;
 }
 
@@ -170,26 +132,20 @@ void EditBox::Text(std::string_view text, CaretPlacement caret) {
 }
 
 void EditBox::SetTextNow(std::string_view text, CaretPlacement caret) {
-  m_buffer.SetText(text, Lines(), static_cast<int>(m_mode), m_passwordChar);
   m_verticalOffset = m_horizontalOffset = 0;
-  m_anchor = m_caret = Place{};
+  // A box not created yet keeps the caret at the start: creation puts it
+  // there anyway.
+  const EditChange change = m_model.SetText(text, IsCreated() ? caret : CaretPlacement::Start);
   if (!IsCreated()) return;
-  MeasureBuffer();
-  UpdateScrollBars(false, true);
-  if (caret == CaretPlacement::End) {
-    m_caret = Place{m_buffer.LineCount(), LineLength(m_buffer.LineCount())};
-    m_anchor = m_caret;
-  }
-  UpdateCaret(caret == CaretPlacement::End);
-  Paint(false);
-  if (HasFocus()) CaretBlink(true, true);
-  NotifyChange();
+  // Text set at the start shows from its top, where the offsets now are.
+  ApplyChange(change, RefreshWhen::Always,
+              caret == CaretPlacement::End ? CaretScroll::IntoView : CaretScroll::Keep);
 }
 
 void EditBox::TextColor(ARGB argb) {
   OnHostThread([&] {
     m_textBrush = Canvas::MakeSolidBrush(argb);
-    Paint(false);
+    Paint(Remeasure::No);
   });
 }
 
@@ -197,7 +153,7 @@ void EditBox::BackgroundColor(ARGB argb) {
   OnHostThread([&] {
     if (argb == m_backgroundColor) return;
     m_backgroundColor = argb;
-    Paint(false);
+    Paint(Remeasure::No);
   });
 }
 
@@ -205,100 +161,29 @@ void EditBox::NotifyChange() {
   if (m_changeHandler) m_changeHandler(Parent(), this);
 }
 
-int EditBox::LineLength(int line) const { return dbcs::CharacterCount(m_buffer.LineText(line)); }
-
-int EditBox::ColumnToPosition(int line, int column) const {
-  const std::string text = m_buffer.LineText(line);
-  return m_buffer.LineStart(line) + static_cast<int>(dbcs::OffsetOfColumn(text, column));
+void EditBox::ApplyChange(const EditChange& change, RefreshWhen when, CaretScroll scroll) {
+  if (when == RefreshWhen::Changed && !change.Any()) return;
+  if (change.textChanged) {
+    MeasureBuffer();
+    // A line the text no longer has cannot start the drawing.
+    if (!Buffer().IsValidLine(m_firstVisibleLine)) m_firstVisibleLine = 0;
+  }
+  // The ranges before the caret: scrolling it into view clamps the bars'
+  // positions to their new ranges.
+  UpdateScrollRanges();
+  UpdateCaret(scroll);
+  Paint(Remeasure::No);
+  if (HasFocus()) CaretBlink(CaretBlinkStep::Restart);
+  if (change.textChanged) NotifyChange();
 }
 
-std::string EditBox::SelectedText() const {
-  return m_buffer.TextBetween(ColumnToPosition(m_anchor.line, m_anchor.column),
-                              ColumnToPosition(m_caret.line, m_caret.column));
-}
-
-void EditBox::Select(Place anchor, Place caret) {
-  const auto clamp = [this](Place place) {
-    place.line = std::clamp(place.line, 1, m_buffer.LineCount());
-    place.column = std::clamp(place.column, 0, LineLength(place.line));
-    return place;
-  };
-  m_anchor = clamp(anchor);
-  m_caret = clamp(caret);
-  UpdateCaret(true);
-  UpdateScrollBars(false, true);
-  Paint(false);
-  if (HasFocus()) CaretBlink(true, true);
-}
+void EditBox::Select(Place anchor, Place caret) { ApplyChange(m_model.Select(anchor, caret), RefreshWhen::Always); }
 
 // ---- editing -------------------------------------------------------------------------
 
-std::string EditBox::LimitInsertion(std::string_view text) const {
-  std::string kept = NormaliseInsertion(text, Lines());
-  if (m_maxLength <= 0) return kept;
-  const int selected = static_cast<int>(SelectedText().size());
-  const int room = m_maxLength - (m_buffer.ByteLength() - selected);
-  if (room <= 0) return {};
-  return std::string(CutAtCharacter(kept, static_cast<std::size_t>(room)));
-}
+void EditBox::InsertText(std::string_view text) { ApplyChange(m_model.Insert(text)); }
 
-void EditBox::InsertText(std::string_view text) {
-  if (IsReadOnly() || text.empty()) return;
-  // Normalised and limited before it goes in, so that the caret lands right
-  // after exactly the bytes that were kept and the text after the caret is
-  // never lost (a single-line paste keeps the rest of the line).
-  const std::string kept = LimitInsertion(text);
-  if (kept.empty()) return;
-  DeleteSelection(Silent::Yes);
-  const int position = ColumnToPosition(m_caret.line, m_caret.column);
-  m_buffer.InsertAt(position, kept, Lines());
-
-  // The caret goes after the inserted bytes: find their line and column.
-  const int end = position + static_cast<int>(kept.size());
-  int line = m_buffer.LineCount();
-  while (line > 1 && m_buffer.LineStart(line) > end) --line;
-  const std::string before = m_buffer.TextBetween(m_buffer.LineStart(line), end);
-  m_caret = Place{line, dbcs::CharacterCount(before)};
-  m_anchor = m_caret;
-
-  MeasureBuffer();
-  // A multi-line insertion scrolls by the height it added.
-  const float extra = m_multiLine ? static_cast<float>(m_buffer.LineHeight()) : 0;
-  UpdateScrollBars(false, true);
-  UpdateCaret(true, extra);
-  Paint(false);
-  if (HasFocus()) CaretBlink(true, true);
-  NotifyChange();
-}
-
-bool EditBox::DeleteSelection(Silent silent) {
-  if (IsReadOnly()) return true;
-  if (!HasSelection()) return false;
-  const int a = ColumnToPosition(m_anchor.line, m_anchor.column);
-  const int b = ColumnToPosition(m_caret.line, m_caret.column);
-  // The selection collapses onto whichever end comes first in the text.
-  if (a < b) m_caret = m_anchor;
-  else m_anchor = m_caret;
-  m_buffer.DeleteRange(a, b, Lines());
-  MeasureBuffer();
-  if (!m_buffer.IsValidLine(m_firstVisibleLine)) m_firstVisibleLine = 0;
-  if (!m_buffer.IsValidLine(m_lastVisibleLine)) m_lastVisibleLine = 0;
-  UpdateScrollBars(false, true);
-  UpdateCaret(true);
-  Paint(false);
-  if (HasFocus()) CaretBlink(true, true);
-  if (silent == Silent::No) NotifyChange();
-  return true;
-}
-
-void EditBox::SelectAll() {
-  m_anchor = Place{};
-  m_caret = Place{m_buffer.LineCount(), LineLength(m_buffer.LineCount())};
-  UpdateCaret(true);
-  UpdateScrollBars(false, true);
-  Paint(false);
-  if (HasFocus()) CaretBlink(true, true);
-}
+void EditBox::DeleteSelection() { ApplyChange(m_model.DeleteSelection()); }
 
 void EditBox::CopySelection() {
   const std::string selected = SelectedText();
@@ -317,7 +202,7 @@ int EditBox::OnControlKey(WPARAM key) {
   if (IsPassword()) return 0;
   switch (key) {
     case 'A':
-      SelectAll();
+      ApplyChange(m_model.SelectAll(), RefreshWhen::Always);
       return 0;
     case 'C':
       CopySelection();
@@ -329,7 +214,7 @@ int EditBox::OnControlKey(WPARAM key) {
       if (IsReadOnly()) return kNotHandled;
       if (!SelectedText().empty()) {
         CopySelection();
-        DeleteSelection(Silent::No);
+        DeleteSelection();
       }
       return 0;
     default:
@@ -337,107 +222,47 @@ int EditBox::OnControlKey(WPARAM key) {
   }
 }
 
-void EditBox::MoveCaret(WPARAM key, bool extend) {
-  const int lastLine = m_buffer.LineCount();
-  Place& caret = m_caret;
+int EditBox::OnMovementKey(WPARAM key) {
+  CaretMove move = CaretMove::Home;
   switch (key) {
-    case VK_HOME:
-      caret.column = 0;
-      break;
-    case VK_END:
-      caret.column = LineLength(caret.line);
-      break;
-    case VK_LEFT:
-      if (caret.column > 0) {
-        --caret.column;
-      } else if (m_multiLine && caret.line > 1) {
-        --caret.line;
-        caret.column = LineLength(caret.line);
-      }
-      break;
-    case VK_RIGHT:
-      if (caret.column < LineLength(caret.line)) {
-        ++caret.column;
-      } else if (m_multiLine && caret.line < lastLine) {
-        ++caret.line;
-        caret.column = 0;
-      }
-      break;
-    case VK_UP:
-      if (caret.line > 1) --caret.line;
-      caret.column = std::min(caret.column, LineLength(caret.line));
-      break;
-    case VK_DOWN:
-      if (caret.line < lastLine) ++caret.line;
-      caret.column = std::min(caret.column, LineLength(caret.line));
-      break;
-    default:
-      return;
+    case VK_HOME: move = CaretMove::Home; break;
+    case VK_END: move = CaretMove::End; break;
+    case VK_LEFT: move = CaretMove::Left; break;
+    case VK_RIGHT: move = CaretMove::Right; break;
+    case VK_UP: move = CaretMove::Up; break;
+    case VK_DOWN: move = CaretMove::Down; break;
+    default: return kNotHandled;
   }
-  if (!extend) m_anchor = m_caret;
+  // A single line has no line above or below; the key is taken all the same.
+  if (!MultiLine() && (move == CaretMove::Up || move == CaretMove::Down)) return 0;
+  const Extend extend = GetKeyState(VK_SHIFT) < 0 ? Extend::Yes : Extend::No;
+  ApplyChange(m_model.MoveCaret(move, extend), RefreshWhen::Always);
+  return 0;
 }
 
 int EditBox::HandleKey(WPARAM key, KeySource source) {
   if (source == KeySource::Menu || GetKeyState(VK_CONTROL) < 0) return OnControlKey(key);
-  const bool extend = GetKeyState(VK_SHIFT) < 0 && !IsPassword();
   switch (key) {
     case VK_BACK:
-      if (!DeleteSelection(Silent::No)) {
-        // Nothing selected: select the character left of the caret (the line
-        // break before column 0) and delete that.
-        m_anchor = m_caret;
-        if (m_caret.column > 0) {
-          --m_caret.column;
-        } else if (m_caret.line > 1) {
-          --m_caret.line;
-          m_caret.column = LineLength(m_caret.line);
-        }
-        DeleteSelection(Silent::No);
-      }
+      ApplyChange(m_model.Backspace());
       return 0;
     case VK_RETURN:
-      if (!m_multiLine) return kNotHandled;
+      if (!MultiLine()) return kNotHandled;
       InsertText(kCrLf);
       return 0;
     case VK_DELETE:
       // Only a selection is deleted.
-      DeleteSelection(Silent::No);
-      return 0;
-    case VK_UP:
-    case VK_DOWN:
-      if (!m_multiLine) return 0;
-      [[fallthrough]];
-    case VK_HOME:
-    case VK_END:
-    case VK_LEFT:
-    case VK_RIGHT:
-      MoveCaret(key, extend);
-      UpdateCaret(true);
-      UpdateScrollBars(false, true);
-      Paint(false);
-      if (HasFocus()) CaretBlink(true, true);
+      DeleteSelection();
       return 0;
     case VK_SPACE:
       return 0;  // the character follows as WM_CHAR
     default:
-      return kNotHandled;
+      return OnMovementKey(key);
   }
 }
 
 void EditBox::OnChar(WPARAM character) {
-  if (character < kFirstTypedCode || character > kLastTypedCode) return;
-  switch (m_mode) {
-    case EditMode::Integer:
-      if (!IsDigit(character) && character != '-') return;
-      break;
-    case EditMode::Decimal:
-      if (character < '-' || character > '9') return;
-      if (character == '.' && m_buffer.Text().find('.') != std::string::npos) return;
-      break;
-    default:
-      break;
-  }
-  InsertText(std::string(1, static_cast<char>(character)));
+  ApplyChange(m_model.Type(static_cast<std::uint32_t>(character)));
 }
 
 // ---- input method -------------------------------------------------------------------
@@ -485,15 +310,15 @@ void EditBox::OnSetFocus() {
   // The system caret is never shown; it only tells the input method where to
   // put its window. The thread has one, so the focused box owns it.
   float fontHeight = 0;
-  gdip::GdipGetFontHeight(m_font, SurfaceGraphics(), &fontHeight);
-  m_systemCaret = CreateCaret(HostWindow(), nullptr, 1, static_cast<int>(fontHeight + 3)) != FALSE;
+  gdip::GdipGetFontHeight(m_font.Get(), SurfaceGraphics(), &fontHeight);
+  m_systemCaret = CreateCaret(HostWindow(), nullptr, 1, static_cast<int>(fontHeight + kLineSlack)) != FALSE;
   // Restricted boxes take no composed text.
-  if (m_mode != EditMode::Normal && !m_inputContextDetached) {
+  if (Mode() != EditMode::Normal && !m_inputContextDetached) {
     m_savedInputContext = ImmAssociateContext(HostWindow(), nullptr);
     m_inputContextDetached = true;
   }
-  Paint(false);
-  CaretBlink(true, true);
+  Paint(Remeasure::No);
+  CaretBlink(CaretBlinkStep::Restart);
 }
 
 void EditBox::OnKillFocus() {
@@ -503,9 +328,9 @@ void EditBox::OnKillFocus() {
     m_inputContextDetached = false;
   }
   KillTimer(HostWindow(), reinterpret_cast<UINT_PTR>(this));
-  m_anchor = m_caret;
-  CaretBlink(false, false);
-  Paint(false);
+  (void)m_model.CollapseSelection();
+  CaretBlink(CaretBlinkStep::Hide);
+  Paint(Remeasure::No);
   if (m_systemCaret) DestroyCaret();
   m_systemCaret = false;
 }
@@ -520,7 +345,7 @@ void EditBox::OnContextMenu() {
   menu.ItemState(kEditMenuCut, selected && !IsReadOnly() ? kMenuItemNormal : kMenuItemDisabled);
   menu.ItemState(kEditMenuCopy, selected ? kMenuItemNormal : kMenuItemDisabled);
   menu.ItemState(kEditMenuPaste, IsReadOnly() || !ClipboardHasText() ? kMenuItemDisabled : kMenuItemNormal);
-  menu.ItemState(kEditMenuSelectAll, m_buffer.ByteLength() > 0 ? kMenuItemNormal : kMenuItemDisabled);
+  menu.ItemState(kEditMenuSelectAll, Buffer().ByteLength() > 0 ? kMenuItemNormal : kMenuItemDisabled);
   menu.Popup(HostWindow());
 }
 
@@ -533,7 +358,7 @@ int EditBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_PAINT:
       // Element::Redraw shows a new colour at once.
-      if (m_stringFormat) Paint(false);
+      if (m_stringFormat) Paint(Remeasure::No);
       break;
     case WM_DESTROY:
       OnDestroy();
@@ -548,7 +373,7 @@ int EditBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_COMMAND:
       return HandleKey(wParam, KeySource::Menu);
     case WM_TIMER:
-      CaretBlink((m_blinkCount & 1) != 0, false);
+      CaretBlink((m_blinkCount & 1) != 0 ? CaretBlinkStep::Show : CaretBlinkStep::Hide);
       break;
     case WM_LBUTTONDOWN:
       OnLeftDown(wParam, lParam);
@@ -557,7 +382,7 @@ int EditBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnPointerMove(wParam, lParam);
       break;
     case WM_LBUTTONUP:
-      if (HasFocus()) CaretBlink(true, true);
+      OnLeftUp();
       break;
     case WM_RBUTTONUP:
       OnContextMenu();
@@ -572,7 +397,7 @@ int EditBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       OnKillFocus();
       break;
     case ELM_SIZE:
-      Paint(true);
+      Paint(Remeasure::Yes);
       break;
     case ELM_OPACITY:
       if (m_horizontalBar) m_horizontalBar->Opacity(static_cast<int>(lParam));

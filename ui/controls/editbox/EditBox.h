@@ -4,12 +4,17 @@
 // double press for a word, third press for the line), the clipboard by keys
 // and by the shared context menu, input-method composition, optional scroll
 // bars, a password display, integer and decimal modes and a length limit.
-// The text lives in an EditBuffer, rebuilt and re-measured after every change.
+// The text, the selection and every editing rule live in an EditModel; the
+// box turns each EditChange it returns into one refresh (ApplyChange).
 //
-// EditBox.cpp        creation, Text, keys, typing, clipboard, input method,
-//                    the message handler
-// EditBoxPaint.cpp   layout, painting, caret geometry and blinking, scroll
-//                    bars, pointer and wheel
+// EditBox.cpp          creation, Text, keys, typing, clipboard, input method,
+//                      focus, the context menu, the message handler and
+//                      ApplyChange
+// EditBoxPaint.cpp     layout, painting, caret geometry and blinking, scroll
+//                      bars, points to caret places
+// EditBoxPointer.cpp   press, drag, double and third press, release, wheel
+// EditModel.h          the text, the selection and the editing rules
+// EditContextMenu.h    the shared context menu
 //
 // Positions the user sees are (line, column): lines 1-based, columns 0-based
 // characters, a double-byte character counting as one (DbcsText.h). The caret
@@ -42,19 +47,11 @@
 #include <string>
 #include <string_view>
 
-#include "ui/controls/editbox/EditBuffer.h"
+#include "ui/controls/common/OwnedFont.h"
+#include "ui/controls/editbox/EditModel.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/core/Element.h"
 #include "ui/core/GdiPlus.h"
-
-// What the box accepts and how it shows its text.
-enum class EditMode : int {
-  Normal = 0,
-  ReadOnly = 1,  // copy and select all only
-  Password = 2,  // shows the password character; no copy, menu, word selection or Shift extension
-  Integer = 3,   // typing takes 0-9 and "-"
-  Decimal = 4,   // typing takes "-", ".", "/", 0-9, and "." only once
-};
 
 // Scroll-bar bits of a multi-line box.
 enum EditScrollBars : int {
@@ -63,9 +60,6 @@ enum EditScrollBars : int {
   kEditVerticalBar = kEditScrollVertical,
   kEditBothBars = kEditScrollHorizontal | kEditScrollVertical,
 };
-
-// Where the caret goes when the program sets the text.
-enum class CaretPlacement { Start, End };
 
 struct EditBoxOptions {
   std::string text;                   // code-page-936 text
@@ -99,6 +93,8 @@ class EditBox : public Element {
   static constexpr UINT kBlinkInterval = 500;      // ms per caret blink
   static constexpr DWORD kTripleClickWindow = 500;  // ms after a double press
   static constexpr int kBarThickness = ScrollBar::kThickness;
+  // A line of the box is this many pixels taller than its font.
+  static constexpr int kLineSlack = 3;
 
   EditBox() = default;
   ~EditBox() override;
@@ -114,36 +110,32 @@ class EditBox : public Element {
 
   // The whole text (lines joined by CR LF). Any thread.
   std::string Text();
-  // Replaces the text (normalised and limited as typing would be), caret at
-  // the start or the end; tells the change handler. Any thread.
+  // Replaces the text (normalised, not limited), caret at the start or the
+  // end; tells the change handler. Any thread.
   void Text(std::string_view text, CaretPlacement caret = CaretPlacement::Start);
 
   // ---- properties (host thread) ----------------------------------------------
   void TextColor(ARGB argb);
   ARGB BackgroundColor() const { return m_backgroundColor; }
   void BackgroundColor(ARGB argb);
-  EditMode Mode() const { return m_mode; }
+  EditMode Mode() const { return m_model.Mode(); }
   // The box's own checks follow at once; the password display from the next
   // time the text is set.
-  void Mode(EditMode mode) { m_mode = mode; }
-  int MaxLength() const { return m_maxLength; }
-  void MaxLength(int bytes) { m_maxLength = bytes < 0 ? 0 : bytes; }
-  bool MultiLine() const { return m_multiLine; }
+  void Mode(EditMode mode) { m_model.Mode(mode); }
+  int MaxLength() const { return m_model.MaxLength(); }
+  void MaxLength(int bytes) { m_model.MaxLength(bytes); }
+  bool MultiLine() const { return m_model.MultiLine(); }
   int ScrollBars() const { return m_scrollBars; }
   void SetChangeHandler(EditChangeHandler handler) { m_changeHandler = std::move(handler); }
 
   // ---- caret and selection (host thread) ----------------------------------------
-  struct Place {
-    int line = 1;
-    int column = 0;
-    bool operator==(const Place&) const = default;
-  };
-  Place Caret() const { return m_caret; }
-  Place Anchor() const { return m_anchor; }
+  using Place = EditPlace;
+  Place Caret() const { return m_model.Caret(); }
+  Place Anchor() const { return m_model.Anchor(); }
   // Selects from `anchor` to `caret` (clamped to the text) and repaints.
   void Select(Place anchor, Place caret);
   // The selected bytes (anchor to caret, in text order).
-  std::string SelectedText() const;
+  std::string SelectedText() const { return m_model.SelectedText(); }
   // The caret's rectangle in surface coordinates (one pixel wide).
   RectF CaretRect() const { return m_caretRect; }
   int VerticalOffset() const { return m_verticalOffset; }
@@ -151,47 +143,62 @@ class EditBox : public Element {
   RectF TextRect() const { return m_textRect; }
   ScrollBar* VerticalBar() const { return m_verticalBar.get(); }
   ScrollBar* HorizontalBar() const { return m_horizontalBar.get(); }
-  const EditBuffer& Buffer() const { return m_buffer; }
+  const EditBuffer& Buffer() const { return m_model.Buffer(); }
 
   // ---- editing (host thread), as the keys and the menu use them --------------
   // Keyboard commands: WM_KEYDOWN keys, or with KeySource::Menu the context
   // menu's commands ('X', 'C', 'V', 'A'). kNotHandled when not a command.
   enum class KeySource { Keyboard, Menu };
   int HandleKey(WPARAM key, KeySource source);
-  // Replaces the selection with `text` (typing, paste, input method).
+  // Replaces the selection with `text` (typing, paste, input method),
+  // normalised and limited (EditModel::Insert).
   void InsertText(std::string_view text);
-  // Deletes the selection; true when the call was handled (always in
-  // read-only mode, where it changes nothing).
-  enum class Silent { No, Yes };
-  bool DeleteSelection(Silent silent);
+  // Deletes the selection, if any (not in read-only mode).
+  void DeleteSelection();
 
  private:
+  // How ApplyChange follows a change of the model: refresh only when the
+  // model reports one (edits, a drag), or always (a key or program that
+  // placed the caret restarts its blink even where it already stood).
+  enum class RefreshWhen { Changed, Always };
+  // Whether the view scrolls to keep the caret in sight.
+  enum class CaretScroll { Keep, IntoView };
+  // One step of the caret's blinking: hide it, show it, or show it and
+  // start the cycle over (placing the system caret and the input method's
+  // window at it).
+  enum class CaretBlinkStep { Hide, Show, Restart };
+  // Whether a paint measures the text again (a new size) or uses the
+  // measurements it has.
+  enum class Remeasure { No, Yes };
+
   // ---- EditBox.cpp ----
-  EditBox* Prepare(const EditBoxOptions& options);
+  template <typename Where>
+  EditBox* CreateIn(Where where, const RectF& rect, const EditBoxOptions& options);
+  bool Prepare(const EditBoxOptions& options);
   void OnCreate();
   void OnDestroy();
   void SetTextNow(std::string_view text, CaretPlacement caret);
+  // The one place a change of the model reaches the screen: re-measures
+  // after a text change, updates the scroll ranges, places the caret
+  // (scrolling it into view unless told not to), repaints, restarts the
+  // caret's blink when focused and tells the change handler of a new text.
+  void ApplyChange(const EditChange& change, RefreshWhen when = RefreshWhen::Changed,
+                   CaretScroll scroll = CaretScroll::IntoView);
   void OnChar(WPARAM character);
   int OnImeComposition(LPARAM flags);
   void OnSetFocus();
   void OnKillFocus();
   void OnContextMenu();
   int OnControlKey(WPARAM key);
-  void MoveCaret(WPARAM key, bool extend);
+  int OnMovementKey(WPARAM key);
   void CopySelection();
   void Paste();
-  void SelectAll();
-  std::string LimitInsertion(std::string_view text) const;
   void NotifyChange();
-  int ColumnToPosition(int line, int column) const;
-  int LineLength(int line) const;  // in characters
-  bool IsReadOnly() const { return m_mode == EditMode::ReadOnly; }
-  bool IsPassword() const { return m_mode == EditMode::Password; }
-  bool HasSelection() const { return !(m_anchor == m_caret); }
-  EditLines Lines() const { return m_multiLine ? EditLines::Multi : EditLines::Single; }
+  bool IsReadOnly() const { return m_model.IsReadOnly(); }
+  bool IsPassword() const { return m_model.IsPassword(); }
 
   // ---- EditBoxPaint.cpp ----
-  void Paint(bool relayout);
+  void Paint(Remeasure remeasure);
   void Layout(GpGraphics* graphics);
   void MeasureBuffer();
   void DrawLines(const ElementPaint& paint);
@@ -200,47 +207,46 @@ class EditBox : public Element {
   // The caret column nearest to (x, y) (host client coordinates) on `line`
   // (set); `hit`, when given, gets the column of the character under the point.
   int PointToCaret(int x, int y, int& line, int* hit = nullptr);
-  RectF ComputeCaretRect(int line, int column, bool scroll, float extra);
-  void UpdateCaret(bool scroll, float extra = 0);
-  void UpdateScrollBars(bool relayout, bool ranges);
+  RectF ComputeCaretRect(Place place, CaretScroll scroll);
+  void UpdateCaret(CaretScroll scroll);
+  // Moves the bars beside the text rectangle and narrows it by them.
+  void PlaceScrollBars();
+  // Sets the bars' ranges and positions from the text's size and the offsets.
+  void UpdateScrollRanges();
   void ClampOffsets();
-  void CaretBlink(bool show, bool reset);
-  void RestartBlink();
+  void CaretBlink(CaretBlinkStep step);
   void PlaceImeWindow(int x, int y);
   void OnVerticalScroll(int position);
   void OnHorizontalScroll(int position);
+  // After the view scrolled by itself: the caret follows the text, unscrolled.
+  void FollowScroll();
   std::unique_ptr<ScrollBar> MakeScrollBar(ScrollOrientation orientation, bool visible,
                                            void (EditBox::*onScroll)(int));
-  void OnLeftDown(WPARAM wParam, LPARAM lParam);
-  void OnPointerMove(WPARAM wParam, LPARAM lParam);
-  void OnWheel(WPARAM wParam);
-  void SelectWordAt(int line, int column);
   std::wstring ShownLine(int line) const;
   bool MeasureRange(const std::wstring& text, int first, int length, const RectF& layout, RectF& bounds,
                     GdipRegionPtr* region = nullptr) const;
   // One character's box; an unwrapped line is measured only up to it.
   bool MeasureCharacter(const std::wstring& text, int index, const RectF& layout, RectF& bounds) const;
+  bool Wraps() const { return m_scrollBars == kEditVerticalBar; }
 
-  EditBuffer m_buffer;
+  // ---- EditBoxPointer.cpp ----
+  void OnLeftDown(WPARAM wParam, LPARAM lParam);
+  void OnPointerMove(WPARAM wParam, LPARAM lParam);
+  void OnLeftUp();
+  void OnWheel(WPARAM wParam);
+
+  EditModel m_model;
   GdipStringFormatPtr m_stringFormat;
   RectF m_innerRect;
   RectF m_textRect;
-  GdipFontPtr m_ownFont;  // null: DefaultFont()
-  GpFont* m_font = nullptr;
+  OwnedFont m_font;
   GdipSolidFillPtr m_textBrush;
   ARGB m_backgroundColor = 0xA0FFFFFF;
   std::uint32_t m_borderColor = 0x50000000;
-  EditMode m_mode = EditMode::Normal;
-  std::string m_passwordChar = "*";
-  bool m_multiLine = false;
   int m_scrollBars = 0;
-  int m_maxLength = 32767;
   int m_firstVisibleLine = 1;
-  int m_lastVisibleLine = 1;
   int m_verticalOffset = 0;
   int m_horizontalOffset = 0;
-  Place m_anchor;
-  Place m_caret;
   std::unique_ptr<ScrollBar> m_horizontalBar;
   std::unique_ptr<ScrollBar> m_verticalBar;
   RectF m_previousCaretRect;

@@ -1,15 +1,12 @@
 // EditBox: layout, painting, caret geometry and blinking, the scroll bars,
-// the pointer and the wheel.
+// and points in the text to caret places.
 //
 // Coordinates: the buffer's line boxes are in text coordinates (y from the
 // first line's top); the box's rectangles (innerRect, textRect, caretRect) in
 // its surface's coordinates; pointer messages and the caret drawn on the
 // host's back buffer in host client coordinates. The scroll offsets (always
 // 0 or negative) move text coordinates into the text rectangle.
-#include <windowsx.h>
-
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <vector>
 
@@ -26,13 +23,22 @@ constexpr float kNoWrapExtent = 1e6f;  // a layout box that never wraps or cuts 
 constexpr ARGB kSelectionColor = 0xFE3399FF;
 constexpr ARGB kSelectedTextColor = 0xFEFFFFFF;
 constexpr int kCaretAlpha = 230;
-constexpr int kWheelLines = 3;
 constexpr int kFocusFrameStyle = static_cast<int>(Canvas::kFrameDashed);
 // The caret stands this far above its character's box and is as high as a
 // line (+1 in a multi-line box).
 constexpr float kCaretRise = 2;
 // Room after the widest line, so that the caret at its end stays visible.
 constexpr int kCaretRoom = 2;
+// The selection's band reaches this far above the measured characters (a
+// multi-line box's lines stand closer) and is this much taller (a wrapped
+// line's rows share their gaps).
+constexpr float kSelectionRiseMulti = 2, kSelectionRiseSingle = 3;
+constexpr float kSelectionGrowthWrapped = 3, kSelectionGrowth = 4;
+// A pointer on a wrapped line counts for a row this far around it.
+constexpr float kRowRise = 2, kRowGrowth = 4;
+// Each probe of the pointer search stretches the character's box this far
+// up and this much taller, so that a pointer anywhere on its row meets it.
+constexpr float kProbeRise = 6, kProbeGrowth = 11;
 
 // The rectangles a region is made of (its scans), in its own coordinates.
 std::vector<RectF> RegionScans(GpRegion* region) {
@@ -85,89 +91,88 @@ RectF LineLayout(const LineBox& box, const RectF& textRect, int horizontalOffset
 // ---- layout and measuring --------------------------------------------------------------
 
 std::wstring EditBox::ShownLine(int line) const {
-  return ColumnsToWide(m_buffer.LineText(line, std::nullopt, LineDisplay::Shown));
+  return ColumnsToWide(Buffer().LineText(line, std::nullopt, LineDisplay::Shown));
 }
 
 void EditBox::Layout(GpGraphics* graphics) {
   const float width = static_cast<float>(Width()), height = static_cast<float>(Height());
   RectF inner(kBorderPadding, kBorderPadding, width - 2 * kBorderPadding, height - 2 * kBorderPadding);
-  if (!m_multiLine) {
+  if (!MultiLine()) {
     // One line, centred vertically.
     float fontHeight = 0;
-    gdip::GdipGetFontHeight(m_font, graphics, &fontHeight);
-    const float lineHeight = std::trunc(fontHeight + 3);
+    gdip::GdipGetFontHeight(m_font.Get(), graphics, &fontHeight);
+    const float lineHeight = std::trunc(fontHeight + kLineSlack);
     inner.Y += std::trunc((inner.Height - lineHeight) / 2);
     inner.Height = lineHeight;
   }
   m_innerRect = inner;
   m_innerRect.Y += 1;
-  if (m_multiLine) m_innerRect.Height -= 1;
+  if (MultiLine()) m_innerRect.Height -= 1;
   m_textRect = m_innerRect;
 }
 
 void EditBox::MeasureBuffer() {
   GpGraphics* graphics = SurfaceGraphics();
-  const bool wraps = m_scrollBars == kEditVerticalBar;
-  m_buffer.Measure(
+  GpFont* font = m_font.Get();
+  m_model.Measure(
       [&](std::string_view text, std::optional<float> wrapWidth) -> std::optional<TextExtent> {
-        if (!graphics || !m_font) return std::nullopt;
+        if (!graphics || !font) return std::nullopt;
         const std::wstring wide = ColumnsToWide(text);
         const RectF layout(0, 0, wrapWidth.value_or(0), 0);
         RectF bounds;
-        if (gdip::GdipMeasureString(graphics, wide.c_str(), static_cast<INT>(wide.size()), m_font, &layout,
+        if (gdip::GdipMeasureString(graphics, wide.c_str(), static_cast<INT>(wide.size()), font, &layout,
                                     m_stringFormat.get(), &bounds, nullptr, nullptr) != Gdiplus::Ok)
           return std::nullopt;
         return TextExtent{bounds.Width, bounds.Height};
       },
-      m_scrollBars, wraps ? m_textRect.Width : 0);
+      m_scrollBars, Wraps() ? m_textRect.Width : 0);
 }
 
 bool EditBox::MeasureRange(const std::wstring& text, int first, int length, const RectF& layout, RectF& bounds,
                            GdipRegionPtr* region) const {
-  return Canvas::MeasureTextRange(SurfaceGraphics(), text.c_str(), m_font, m_stringFormat.get(), first, length,
+  return Canvas::MeasureTextRange(SurfaceGraphics(), text.c_str(), m_font.Get(), m_stringFormat.get(), first, length,
                                   layout, bounds, region);
 }
 
 bool EditBox::MeasureCharacter(const std::wstring& text, int index, const RectF& layout, RectF& bounds) const {
   // Without wrapping nothing after a character moves it, and GDI+ lays out
   // the whole string it is given: a prefix keeps long lines quick.
-  if (m_scrollBars != kEditVerticalBar && index + 1 < static_cast<int>(text.size()))
+  if (!Wraps() && index + 1 < static_cast<int>(text.size()))
     return MeasureRange(text.substr(0, static_cast<std::size_t>(index) + 1), index, 1, layout, bounds);
   return MeasureRange(text, index, 1, layout, bounds);
 }
 
 // ---- scroll bars ---------------------------------------------------------------------
 
-void EditBox::UpdateScrollBars(bool relayout, bool ranges) {
+void EditBox::PlaceScrollBars() {
   const bool vertical = m_verticalBar && (m_scrollBars & kEditVerticalBar);
   const bool horizontal = m_horizontalBar && (m_scrollBars & kEditHorizontalBar);
   const RectF e = Bounds();
-  if (relayout) {
-    if (vertical) m_textRect.Width -= kBarThickness;
-    if (horizontal) m_textRect.Height -= kBarThickness;
-    if (vertical)
-      m_verticalBar->Move(e.X + m_textRect.X + m_textRect.Width, e.Y + m_textRect.Y, static_cast<float>(kBarThickness),
-                          m_textRect.Height);
-    if (horizontal)
-      m_horizontalBar->Move(e.X + m_textRect.X, e.Y + m_textRect.Y + m_textRect.Height, m_textRect.Width,
-                            static_cast<float>(kBarThickness));
+  if (vertical) m_textRect.Width -= kBarThickness;
+  if (horizontal) m_textRect.Height -= kBarThickness;
+  if (vertical)
+    m_verticalBar->Move(e.X + m_textRect.X + m_textRect.Width, e.Y + m_textRect.Y, static_cast<float>(kBarThickness),
+                        m_textRect.Height);
+  if (horizontal)
+    m_horizontalBar->Move(e.X + m_textRect.X, e.Y + m_textRect.Y + m_textRect.Height, m_textRect.Width,
+                          static_cast<float>(kBarThickness));
+}
+
+void EditBox::UpdateScrollRanges() {
+  if (m_verticalBar && (m_scrollBars & kEditVerticalBar)) {
+    m_verticalBar->Maximum(Buffer().TotalHeight() - static_cast<int>(m_textRect.Height));
+    m_verticalBar->Step(std::max(1, Buffer().LineHeight()));
+    m_verticalBar->Position(-m_verticalOffset);
   }
-  if (ranges) {
-    if (vertical) {
-      m_verticalBar->Maximum(m_buffer.TotalHeight() - static_cast<int>(m_textRect.Height));
-      m_verticalBar->Step(std::max(1, m_buffer.LineHeight()));
-      m_verticalBar->Position(-m_verticalOffset);
-    }
-    if (horizontal) {
-      m_horizontalBar->Maximum(m_buffer.MaxLineWidth() + kCaretRoom - static_cast<int>(m_textRect.Width));
-      m_horizontalBar->Position(-m_horizontalOffset);
-    }
+  if (m_horizontalBar && (m_scrollBars & kEditHorizontalBar)) {
+    m_horizontalBar->Maximum(Buffer().MaxLineWidth() + kCaretRoom - static_cast<int>(m_textRect.Width));
+    m_horizontalBar->Position(-m_horizontalOffset);
   }
 }
 
 void EditBox::ClampOffsets() {
-  const int lowestVertical = std::min(0, static_cast<int>(m_textRect.Height) - m_buffer.TotalHeight());
-  const int lowestHorizontal = std::min(0, static_cast<int>(m_textRect.Width) - m_buffer.MaxLineWidth() - kCaretRoom);
+  const int lowestVertical = std::min(0, static_cast<int>(m_textRect.Height) - Buffer().TotalHeight());
+  const int lowestHorizontal = std::min(0, static_cast<int>(m_textRect.Width) - Buffer().MaxLineWidth() - kCaretRoom);
   m_verticalOffset = std::clamp(m_verticalOffset, lowestVertical, 0);
   m_horizontalOffset = std::clamp(m_horizontalOffset, lowestHorizontal, 0);
   if (m_verticalBar) m_verticalBar->Position(-m_verticalOffset);
@@ -176,19 +181,22 @@ void EditBox::ClampOffsets() {
 
 void EditBox::OnVerticalScroll(int position) {
   m_verticalOffset = -position;
-  m_caretRect = ComputeCaretRect(m_caret.line, m_caret.column, false, 0);
-  Paint(false);
+  FollowScroll();
 }
 
 void EditBox::OnHorizontalScroll(int position) {
   m_horizontalOffset = -position;
-  m_caretRect = ComputeCaretRect(m_caret.line, m_caret.column, false, 0);
-  Paint(false);
+  FollowScroll();
+}
+
+void EditBox::FollowScroll() {
+  m_caretRect = ComputeCaretRect(Caret(), CaretScroll::Keep);
+  Paint(Remeasure::No);
 }
 
 // ---- painting --------------------------------------------------------------------------
 
-void EditBox::Paint(bool relayout) {
+void EditBox::Paint(Remeasure remeasure) {
   ElementPaint paint;
   if (!BeginPaint(this, paint) || !paint.graphics) {
     EndPaint(this, paint);
@@ -199,10 +207,10 @@ void EditBox::Paint(bool relayout) {
   if (background) gdip::GdipFillRectangle(paint.graphics, background.get(), 0, 0, width - 1, height - 1);
   Canvas::DrawFrame(paint.graphics, RectF(0, 0, width, height), m_borderColor);
   Layout(paint.graphics);
-  UpdateScrollBars(true, false);
-  if (relayout) {
+  PlaceScrollBars();
+  if (remeasure == Remeasure::Yes) {
     MeasureBuffer();
-    UpdateScrollBars(false, true);
+    UpdateScrollRanges();
     ClampOffsets();
   }
   DrawLines(paint);
@@ -212,30 +220,30 @@ void EditBox::Paint(bool relayout) {
 
 void EditBox::DrawLines(const ElementPaint& paint) {
   m_firstVisibleLine = std::max(1, LineAtY(static_cast<float>(-m_verticalOffset), m_firstVisibleLine));
-  for (int line = m_firstVisibleLine; line <= m_buffer.LineCount(); ++line) {
-    const LineBox box = m_buffer.LineRect(line);
+  for (int line = m_firstVisibleLine; line <= Buffer().LineCount(); ++line) {
+    const LineBox box = Buffer().LineRect(line);
     DrawLine(line, box, paint);
-    m_lastVisibleLine = line;
     if (box.y + box.height - (m_textRect.Height - m_verticalOffset) > kTolerance) break;
   }
 }
 
 void EditBox::DrawLine(int line, const LineBox& box, const ElementPaint& paint) {
   GpGraphics* graphics = paint.graphics;
-  const bool wraps = m_scrollBars == kEditVerticalBar;
-  const RectF layout = LineLayout(box, m_textRect, m_horizontalOffset, m_verticalOffset, wraps);
+  const RectF layout = LineLayout(box, m_textRect, m_horizontalOffset, m_verticalOffset, Wraps());
   std::wstring text = ShownLine(line);
   if (text.empty()) text = L" ";
   Canvas::SetClipRect(graphics, m_textRect, Gdiplus::CombineModeReplace);
-  gdip::GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), m_font, &layout, m_stringFormat.get(),
+  gdip::GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), m_font.Get(), &layout, m_stringFormat.get(),
                        m_textBrush.get());
 
   // The selected columns of this line, if any.
-  const Place& first = (m_anchor.line < m_caret.line || (m_anchor.line == m_caret.line && m_anchor.column <= m_caret.column)) ? m_anchor : m_caret;
-  const Place& last = &first == &m_anchor ? m_caret : m_anchor;
+  const Place anchor = Anchor(), caret = Caret();
+  const bool anchorFirst = anchor.line < caret.line || (anchor.line == caret.line && anchor.column <= caret.column);
+  const Place first = anchorFirst ? anchor : caret;
+  const Place last = anchorFirst ? caret : anchor;
   int from = 0, length = 0;
-  const int lineLength = LineLength(line);
-  if (HasSelection() && line >= first.line && line <= last.line) {
+  const int lineLength = m_model.LineLength(line);
+  if (m_model.HasSelection() && line >= first.line && line <= last.line) {
     from = line == first.line ? first.column : 0;
     const int to = line == last.line ? last.column : lineLength;
     length = to - from;
@@ -245,14 +253,14 @@ void EditBox::DrawLine(int line, const LineBox& box, const ElementPaint& paint) 
     GdipRegionPtr range;
     if (MeasureRange(text, from, length, layout, bounds, &range) && range) {
       const std::vector<RectF> scans = RegionScans(range.get());
-      const bool wrapped = box.height > static_cast<float>(m_buffer.LineHeight() + 3);
+      const bool wrapped = box.height > static_cast<float>(Buffer().LineHeight() + kLineSlack);
       GdipRegionPtr highlighted;
       gdip::GdipCreateRegion(Out(highlighted));
       if (highlighted) gdip::GdipSetEmpty(highlighted.get());
       GdipSolidFillPtr fill = Canvas::MakeSolidBrush(kSelectionColor);
       for (RectF scan : scans) {
-        scan.Y -= m_multiLine ? 2.0f : 3.0f;
-        scan.Height += wrapped ? 3.0f : 4.0f;
+        scan.Y -= MultiLine() ? kSelectionRiseMulti : kSelectionRiseSingle;
+        scan.Height += wrapped ? kSelectionGrowthWrapped : kSelectionGrowth;
         if (fill) gdip::GdipFillRectangle(graphics, fill.get(), scan.X, scan.Y, scan.Width, scan.Height);
         if (highlighted) gdip::GdipCombineRegionRect(highlighted.get(), &scan, Gdiplus::CombineModeUnion);
       }
@@ -260,7 +268,7 @@ void EditBox::DrawLine(int line, const LineBox& box, const ElementPaint& paint) 
         Canvas::SetClipRegion(graphics, highlighted.get(), Gdiplus::CombineModeIntersect);
         GdipSolidFillPtr white = Canvas::MakeSolidBrush(kSelectedTextColor);
         if (white)
-          gdip::GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), m_font, &layout,
+          gdip::GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), m_font.Get(), &layout,
                                m_stringFormat.get(), white.get());
       }
     }
@@ -271,14 +279,14 @@ void EditBox::DrawLine(int line, const LineBox& box, const ElementPaint& paint) 
 // ---- lines and points --------------------------------------------------------------------
 
 int EditBox::LineAtY(float y, int hint) const {
-  const int count = m_buffer.LineCount();
-  if (!m_buffer.IsValidLine(hint)) hint = 1;
+  const int count = Buffer().LineCount();
+  if (!Buffer().IsValidLine(hint)) hint = 1;
   const auto contains = [&](int line) {
-    const LineBox box = m_buffer.LineRect(line);
+    const LineBox box = Buffer().LineRect(line);
     return y - box.y >= -kTolerance && y - (box.y + box.height) <= kTolerance;
   };
   if (contains(hint)) return hint;
-  if (y > m_buffer.LineRect(hint).y) {
+  if (y > Buffer().LineRect(hint).y) {
     for (int line = hint + 1; line <= count; ++line)
       if (contains(line)) return line;
   } else {
@@ -295,10 +303,10 @@ int EditBox::PointToCaret(int x, int y, int& line, int* hit) {
   line = std::max(1, LineAtY(py - static_cast<float>(m_verticalOffset), m_firstVisibleLine));
   px = std::max(px, 0.0f);
   if (py - m_verticalOffset <= kTolerance) py = static_cast<float>(m_verticalOffset);
-  if (py - m_verticalOffset > m_buffer.TotalHeight()) py = static_cast<float>(m_buffer.TotalHeight() + m_verticalOffset);
+  if (py - m_verticalOffset > Buffer().TotalHeight()) py = static_cast<float>(Buffer().TotalHeight() + m_verticalOffset);
 
-  const bool wraps = m_scrollBars == kEditVerticalBar;
-  const LineBox box = m_buffer.LineRect(line);
+  const bool wraps = Wraps();
+  const LineBox box = Buffer().LineRect(line);
   // The layout in text-rectangle coordinates (the pointer's, above).
   RectF layout = LineLayout(box, m_textRect, m_horizontalOffset, m_verticalOffset, wraps);
   layout.X -= m_textRect.X;
@@ -313,8 +321,8 @@ int EditBox::PointToCaret(int x, int y, int& line, int* hit) {
   GdipRegionPtr rows;
   if (wraps && MeasureRange(text, 0, length, layout, whole, &rows) && rows) {
     for (RectF scan : RegionScans(rows.get())) {
-      scan.Y -= 2;
-      scan.Height += 4;
+      scan.Y -= kRowRise;
+      scan.Height += kRowGrowth;
       if (py >= scan.Y && py <= scan.Y + scan.Height) {
         px = std::clamp(px, scan.X, scan.X + scan.Width);
         break;
@@ -331,8 +339,8 @@ int EditBox::PointToCaret(int x, int y, int& line, int* hit) {
     mid = (low + high) / 2;
     RectF cell;
     if (!MeasureCharacter(text, mid, layout, cell)) break;
-    cell.Y -= 6;
-    cell.Height += 11;
+    cell.Y -= kProbeRise;
+    cell.Height += kProbeGrowth;
     if (px >= cell.X && px <= cell.X + cell.Width && py >= cell.Y && py <= cell.Y + cell.Height) {
       found = true;
       cellFound = cell;
@@ -354,9 +362,10 @@ int EditBox::PointToCaret(int x, int y, int& line, int* hit) {
 
 // ---- the caret -------------------------------------------------------------------------------
 
-RectF EditBox::ComputeCaretRect(int line, int column, bool scroll, float extra) {
-  const bool wraps = m_scrollBars == kEditVerticalBar;
-  const LineBox base = m_buffer.LineRect(line);
+RectF EditBox::ComputeCaretRect(Place place, CaretScroll scroll) {
+  const auto [line, column] = place;
+  const bool wraps = Wraps();
+  const LineBox base = Buffer().LineRect(line);
   const std::wstring text = ShownLine(line);
   // The caret stands right of the character before it.
   int before = column - 1;
@@ -372,7 +381,7 @@ RectF EditBox::ComputeCaretRect(int line, int column, bool scroll, float extra) 
         RectF padded;
         if (MeasureRange(text + L" ", before, 1, layout, padded)) {
           box = padded;
-          box.X -= static_cast<float>(m_buffer.CharWidth()) / 2;
+          box.X -= static_cast<float>(Buffer().CharWidth()) / 2;
         }
       }
     } else {
@@ -384,29 +393,29 @@ RectF EditBox::ComputeCaretRect(int line, int column, bool scroll, float extra) 
   RectF caret;
   caret.X = box.X + box.Width + m_textRect.X + static_cast<float>(m_horizontalOffset);
   caret.Y = box.Y + m_textRect.Y - kCaretRise + static_cast<float>(m_verticalOffset);
-  caret.Height = static_cast<float>(m_buffer.LineHeight() + (m_multiLine ? 1 : 0));
+  caret.Height = static_cast<float>(Buffer().LineHeight() + (MultiLine() ? 1 : 0));
   caret.Width = 1;
-  if (!scroll) return caret;
+  if (scroll == CaretScroll::Keep) return caret;
 
   // Scroll the caret into view.
   const float top = m_textRect.Y - kCaretRise, bottom = m_textRect.Y + m_textRect.Height;
   if (caret.Y < top) m_verticalOffset += static_cast<int>(std::ceil(top - caret.Y));
   else if (caret.Y + caret.Height > bottom)
-    m_verticalOffset -= static_cast<int>(std::ceil(caret.Y + caret.Height - bottom + std::max(0.0f, extra - caret.Height)));
+    m_verticalOffset -= static_cast<int>(std::ceil(caret.Y + caret.Height - bottom));
   const float right = m_textRect.X + m_textRect.Width - 1;
   if (caret.X > right) m_horizontalOffset -= static_cast<int>(std::ceil(caret.X - right));
   else if (caret.X < m_textRect.X)
     m_horizontalOffset += static_cast<int>(std::ceil(m_textRect.X - caret.X + m_textRect.Width / 5));
   ClampOffsets();
-  return ComputeCaretRect(line, column, false, 0);
+  return ComputeCaretRect(place, CaretScroll::Keep);
 }
 
-void EditBox::UpdateCaret(bool scroll, float extra) {
-  m_caretRect = ComputeCaretRect(m_caret.line, m_caret.column, scroll, extra);
+void EditBox::UpdateCaret(CaretScroll scroll) {
+  m_caretRect = ComputeCaretRect(Caret(), scroll);
   m_previousCaretRect = m_caretRect;
 }
 
-void EditBox::CaretBlink(bool show, bool reset) {
+void EditBox::CaretBlink(CaretBlinkStep step) {
   class HostWindow* host = Host();
   if (!host || host->PaintingSuspended() || !Visible()) return;
   // Only a caret inside the text rectangle is drawn.
@@ -415,7 +424,8 @@ void EditBox::CaretBlink(bool show, bool reset) {
     return;
   const RectF e = Bounds();
   const float x = std::trunc(e.X + m_caretRect.X), y = std::trunc(e.Y + m_caretRect.Y);
-  if (show && reset) {
+  const bool show = step != CaretBlinkStep::Hide;
+  if (step == CaretBlinkStep::Restart) {
     SetCaretPos(static_cast<int>(x), static_cast<int>(y));
     PlaceImeWindow(static_cast<int>(x), static_cast<int>(y));
     m_blinkCount = 1;
@@ -431,92 +441,4 @@ void EditBox::CaretBlink(bool show, bool reset) {
   Canvas::DrawLine(back, Canvas::ArgbFromColor(RGB(0, 0, 0), kCaretAlpha), x, y + 1, x, y + m_caretRect.Height - 1);
   gdip::GdipFlush(back, Gdiplus::FlushIntentionSync);
   host->PresentRect(column);
-}
-
-// ---- the pointer -----------------------------------------------------------------------------
-
-void EditBox::SelectWordAt(int line, int column) {
-  const std::string text = m_buffer.LineText(line);
-  const int length = LineLength(line);
-  if (length == 0) return;
-  column = std::clamp(column, 0, length - 1);
-  const auto isWordCharacter = [&](int at) {
-    if (at < 0 || at >= length) return false;
-    const std::size_t offset = dbcs::OffsetOfColumn(text, at);
-    if (dbcs::CharacterBytes(text, offset) != 1) return false;
-    const int c = std::tolower(static_cast<unsigned char>(text[offset]));
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-  };
-  // A word of ASCII letters and digits around the character under the
-  // pointer; any other character alone.
-  int start = column, end = column + 1;
-  if (isWordCharacter(column)) {
-    while (isWordCharacter(start - 1)) --start;
-    while (isWordCharacter(end)) ++end;
-  }
-  m_anchor = Place{line, start};
-  m_caret = Place{line, end};
-}
-
-void EditBox::OnLeftDown(WPARAM wParam, LPARAM lParam) {
-  const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
-  m_pressPoint = POINT{x, y};
-  const RectF e = Bounds();
-  const bool inText = PointInRect(m_textRect, static_cast<float>(x) - e.X, static_cast<float>(y) - e.Y);
-  if (wParam == DOUBLE_CLICK_MARK && !IsPassword()) {
-    m_doubleClickArmed = true;
-    m_doubleClickTime = GetTickCount();
-    if (inText) {
-      int line = 1, hit = 0;
-      PointToCaret(x, y, line, &hit);
-      SelectWordAt(line, hit);
-    }
-  } else if (m_doubleClickArmed && GetTickCount() - m_doubleClickTime <= kTripleClickWindow && !IsPassword()) {
-    m_doubleClickArmed = false;
-    m_anchor = Place{m_caret.line, 0};
-    m_caret = Place{m_caret.line, LineLength(m_caret.line)};
-  } else {
-    m_doubleClickArmed = false;
-    if (inText) {
-      int line = 1;
-      const int column = PointToCaret(x, y, line);
-      m_caret = Place{line, std::clamp(column, 0, LineLength(line))};
-      m_anchor = m_caret;
-    }
-  }
-  UpdateCaret(true);
-  Paint(false);
-  CaretBlink(true, true);
-}
-
-void EditBox::OnPointerMove(WPARAM wParam, LPARAM lParam) {
-  if (wParam != reinterpret_cast<WPARAM>(this) || IsPassword()) return;
-  const RectF e = Bounds();
-  const int x = GET_X_LPARAM(lParam);
-  // A pointer still where it was pressed keeps a word or line selection.
-  if (x == m_pressPoint.x && GET_Y_LPARAM(lParam) == m_pressPoint.y) return;
-  const int y = m_multiLine ? GET_Y_LPARAM(lParam) : static_cast<int>(e.Y + m_textRect.Y + 2);
-  // Dragged out to the left: the text slides back right.
-  if (x < e.X && m_horizontalOffset < 0) {
-    m_horizontalOffset = std::min(0, m_horizontalOffset + static_cast<int>(e.X) - x);
-  }
-  int line = m_caret.line;
-  const int column = PointToCaret(x, y, line);
-  const Place moved{line, std::clamp(column, 0, LineLength(line))};
-  if (moved == m_caret) return;
-  m_caret = moved;
-  UpdateCaret(true);
-  Paint(false);
-  if (HasFocus()) CaretBlink(true, true);
-}
-
-void EditBox::OnWheel(WPARAM wParam) {
-  if (!m_multiLine || !m_verticalBar || m_verticalBar->Maximum() < 1) return;
-  const int step = kWheelLines * m_buffer.LineHeight();
-  const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
-  m_verticalOffset += delta > 0 ? step : -step;
-  ClampOffsets();
-  m_caretRect = ComputeCaretRect(m_caret.line, m_caret.column, false, 0);
-  Paint(false);
-  if (HasFocus()) CaretBlink(true, true);
 }

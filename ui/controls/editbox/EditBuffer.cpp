@@ -24,7 +24,7 @@ std::string DropLoneLineFeeds(std::string_view text) {
 
 }  // namespace
 
-void EditBuffer::SetText(std::string_view text, EditLines lines, int displayMode, std::string_view passwordChar) {
+void EditBuffer::SetText(std::string_view text, EditLines lines, EditDisplay display, std::string_view passwordChar) {
   if (lines == EditLines::Single) text = text.substr(0, std::min(text.find(kCrLf), text.size()));
   m_text = DropLoneLineFeeds(text);
   m_lines.assign(1, Line{});
@@ -33,7 +33,7 @@ void EditBuffer::SetText(std::string_view text, EditLines lines, int displayMode
       if (m_text[i] == kCr && m_text[i + 1] == kLf) m_lines.push_back(Line{static_cast<int>(i) + 3, LineBox{}});
     }
   }
-  m_displayMode = displayMode;
+  m_display = display;
   m_passwordChar = passwordChar;
 }
 
@@ -45,11 +45,11 @@ int EditBuffer::LineEnd(int line) const {
 std::string EditBuffer::LineText(int line, std::optional<int> count, LineDisplay display) const {
   if (!IsValidLine(line)) return {};
   const int start = LineStart(line);
-  int length = LineEnd(line) - start;
-  if (count) length = std::clamp(*count, 0, ByteLength() + 1 - start);
+  const int lineLength = LineEnd(line) - start;
+  const int length = count ? std::clamp(*count, 0, lineLength) : lineLength;
   std::string text = m_text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
   if (display == LineDisplay::Raw) return text;
-  if (m_displayMode == kEditDisplayPassword) {
+  if (m_display == EditDisplay::Password) {
     std::string shown;
     for (int i = dbcs::CharacterCount(text); i > 0; --i) shown += m_passwordChar;
     return shown;
@@ -71,7 +71,7 @@ void EditBuffer::DeleteRange(int a, int b, EditLines lines) {
   const int last = std::clamp(std::max(a, b), 1, ByteLength() + 1);
   std::string text = m_text.substr(0, static_cast<std::size_t>(first - 1));
   text += std::string_view(m_text).substr(static_cast<std::size_t>(last - 1));
-  SetText(text, lines, m_displayMode, m_passwordChar);
+  SetText(text, lines, m_display, m_passwordChar);
 }
 
 void EditBuffer::InsertAt(int position, std::string_view inserted, EditLines lines) {
@@ -79,7 +79,7 @@ void EditBuffer::InsertAt(int position, std::string_view inserted, EditLines lin
   std::string text;
   text.reserve(m_text.size() + inserted.size());
   text.append(m_text, 0, at).append(inserted).append(m_text, at);
-  SetText(text, lines, m_displayMode, m_passwordChar);
+  SetText(text, lines, m_display, m_passwordChar);
 }
 
 void EditBuffer::Measure(const TextMeasurer& measure, int scrollBars, float textWidth) {

@@ -14,7 +14,7 @@
 // lies before byte k, so they run from 1 to ByteLength() + 1. Lines are
 // 1-based; a line outside 1..LineCount() gives neutral answers (empty text,
 // zero box, start 0). The buffer works on bytes only; character boundaries
-// are the edit box's concern (see DbcsText.h).
+// are the edit model's concern (EditModel.h, DbcsText.h).
 
 #include <functional>
 #include <optional>
@@ -42,8 +42,9 @@ struct TextExtent {
 // wrapped at `wrapWidth` pixels. Empty on failure.
 using TextMeasurer = std::function<std::optional<TextExtent>(std::string_view text, std::optional<float> wrapWidth)>;
 
-// Display modes the buffer looks at (the edit box's own numbering).
-inline constexpr int kEditDisplayPassword = 2;
+// How LineDisplay::Shown draws the text: as it is, or one password
+// character per character.
+enum class EditDisplay { Plain, Password };
 
 // The edit box's scroll-bar setting, which decides how lines are measured.
 inline constexpr int kEditScrollHorizontal = 1;
@@ -56,9 +57,10 @@ class EditBuffer {
   // Width of an empty line's box, so that an empty line still has a caret.
   static constexpr float kEmptyLineWidth = 2;
 
-  // Replaces the whole content; `displayMode` and `passwordChar` are kept for
+  // Replaces the whole content; `display` and `passwordChar` are kept for
   // later edits. Measurements are dropped (run Measure afterwards).
-  void SetText(std::string_view text, EditLines lines, int displayMode = 0, std::string_view passwordChar = "*");
+  void SetText(std::string_view text, EditLines lines, EditDisplay display = EditDisplay::Plain,
+               std::string_view passwordChar = "*");
 
   // Measures the reference glyph and every line. `scrollBars` bit 0 (a
   // horizontal bar): no wrapping, one visual line per line; exactly 2 (a
@@ -91,7 +93,6 @@ class EditBuffer {
   int CharWidth() const { return m_charWidth; }
   int TotalHeight() const { return m_totalHeight; }
   int MaxLineWidth() const { return m_maxLineWidth; }
-  int DisplayMode() const { return m_displayMode; }
 
  private:
   struct Line {
@@ -105,6 +106,6 @@ class EditBuffer {
   int m_totalHeight = 0;
   int m_lineHeight = 0;
   int m_charWidth = 0;
-  int m_displayMode = 0;
+  EditDisplay m_display = EditDisplay::Plain;
   std::string m_passwordChar = "*";
 };

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/controls/popupmenu/EditContextMenu.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 
 namespace {
 

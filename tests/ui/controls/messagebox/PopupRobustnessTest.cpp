@@ -5,8 +5,8 @@
 
 #include "tests/ui/UiTestSupport.h"
 #include "ui/controls/button/Button.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/messagebox/MessageBox.h"
-#include "ui/controls/popupmenu/EditContextMenu.h"
 #include "ui/controls/popupmenu/MenuPanel.h"
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/WindowProperties.h"

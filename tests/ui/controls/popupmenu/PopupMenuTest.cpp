@@ -8,7 +8,7 @@
 #include <windowsx.h>
 
 #include "tests/ui/UiTestSupport.h"
-#include "ui/controls/popupmenu/EditContextMenu.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/popupmenu/MenuPanel.h"
 #include "ui/core/WindowProperties.h"
 #include "text/Encoding.h"

@@ -1,4 +1,4 @@
-#include "ui/controls/popupmenu/EditContextMenu.h"
+#include "ui/controls/editbox/EditContextMenu.h"
 
 PopupMenu& EditContextMenu() {
   // Made on first use and destroyed at exit; it holds no platform handle.
