@@ -178,11 +178,11 @@ TEST(ListRowsTest, InsertShiftsSelectionFocusAndHotRow) {
   rows.FocusRow(4, repaint);
   rows.SetHotRow(3);
   bool changed = false;
-  rows.SelectRow(2, changed);  // FocusRow cleared the selection; 2 joins
+  rows.SelectRow(2, changed);  // joins the focused row 4
   rows.InsertRow(3, "in", {});
   EXPECT_EQ(rows.FocusedRow(), 5);
   EXPECT_EQ(rows.HotRow(), 4);
-  EXPECT_EQ(Selected(rows), (std::vector<int>{2}));
+  EXPECT_EQ(Selected(rows), (std::vector<int>{5, 2}));
   EXPECT_EQ(rows.CellText(5, 1), "r4");
   rows.DeleteRow(5);  // the focused row itself
   EXPECT_EQ(rows.FocusedRow(), 0);
@@ -312,6 +312,71 @@ TEST(ListRowsTest, APressOffTheRowsChangesNothing) {
   const PressOutcome outcome = rows.Press(0, PressButton::Left, PressModifier::None, SelectionMode::Single);
   EXPECT_TRUE(outcome.repaint.empty());
   EXPECT_EQ(rows.FocusedRow(), 2);
+}
+
+// ---- selection through sequences of operations ----------------------------------
+
+// One step of a sequence: a press (in either selection mode, on a row that is
+// hot when pressed) or the program's FocusRow.
+struct Step {
+  enum Kind { SinglePress, MultiPress, CtrlPress, ShiftPress, RightPress, Focus } kind;
+  int row;
+};
+
+void Apply(ListRows& rows, const Step& step) {
+  rows.SetHotRow(step.row);
+  switch (step.kind) {
+    case Step::SinglePress:
+      rows.Press(step.row, PressButton::Left, PressModifier::None, SelectionMode::Single);
+      break;
+    case Step::MultiPress:
+      rows.Press(step.row, PressButton::Left, PressModifier::None, SelectionMode::Multiple);
+      break;
+    case Step::CtrlPress:
+      rows.Press(step.row, PressButton::Left, PressModifier::Control, SelectionMode::Multiple);
+      break;
+    case Step::ShiftPress:
+      rows.Press(step.row, PressButton::Left, PressModifier::Shift, SelectionMode::Multiple);
+      break;
+    case Step::RightPress:
+      rows.Press(step.row, PressButton::Right, PressModifier::None, SelectionMode::Multiple);
+      break;
+    case Step::Focus: {
+      std::vector<int> repaint;
+      rows.FocusRow(step.row, repaint);
+      break;
+    }
+  }
+}
+
+TEST(ListRowsTest, SelectedRowsListEachRowOnceAndOnlyRowsDrawnSelected) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int> selectedAfter;  // SelectedRows(), in order
+  };
+  const Case cases[] = {
+      {"ctrl press on a row a single-selection press took the look from",
+       {{Step::MultiPress, 2}, {Step::SinglePress, 4}, {Step::CtrlPress, 2}},
+       {2}},
+      {"ctrl press twice on that row takes it out again",
+       {{Step::MultiPress, 2}, {Step::SinglePress, 4}, {Step::CtrlPress, 2}, {Step::CtrlPress, 2}},
+       {}},
+      {"the program's focused row is the selection", {{Step::Focus, 3}}, {3}},
+      {"a ctrl press adds to the program's focused row", {{Step::Focus, 3}, {Step::CtrlPress, 5}}, {3, 5}},
+      {"a ctrl press takes the program's focused row out", {{Step::Focus, 3}, {Step::CtrlPress, 3}}, {}},
+      {"a right press keeps the program's focused row", {{Step::Focus, 3}, {Step::RightPress, 3}}, {3}},
+      {"focus moved by the program replaces a pressed selection",
+       {{Step::MultiPress, 2}, {Step::CtrlPress, 6}, {Step::Focus, 4}},
+       {4}},
+      {"shift ranges from the program's focused row", {{Step::Focus, 2}, {Step::ShiftPress, 4}}, {2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    ListRows rows = WithRows(2, 8);
+    for (const Step& step : c.steps) Apply(rows, step);
+    EXPECT_EQ(Selected(rows), c.selectedAfter) << c.name;
+    for (int r : Selected(rows)) EXPECT_EQ(rows.RowState(r), kRowSelected) << c.name << ": row " << r;
+  }
 }
 
 // ---- the pointer ---------------------------------------------------------------------

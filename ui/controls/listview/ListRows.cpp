@@ -258,6 +258,7 @@ int ListRows::FocusRow(int row, std::vector<int>& repaint) {
   m_focusedRow = IsRow(row) ? row : 0;
   if (ListRow* focused = Row(m_focusedRow)) {
     focused->state = kRowSelected;
+    m_selected.push_back(m_focusedRow);
     repaint.push_back(m_focusedRow);
   }
   return m_focusedRow;
@@ -298,6 +299,9 @@ std::vector<int> ListRows::ClearSelection() {
 void ListRows::UnfocusOtherThan(int keep, std::vector<int>& repaint) {
   if (m_focusedRow == 0 || m_focusedRow == keep) return;
   SetRowState(m_focusedRow, kRowNormal);
+  // Drawn normal, it is no longer selected either; left in the selection it
+  // would be added a second time by the next Ctrl press.
+  std::erase(m_selected, m_focusedRow);
   repaint.push_back(m_focusedRow);
   m_focusedRow = 0;
 }
@@ -313,13 +317,14 @@ PressOutcome ListRows::Press(int row, PressButton button, PressModifier modifier
       outcome.repaint.push_back(row);
     }
   } else if (modifier == PressModifier::Control) {
-    // The toggle follows what the row shows.
+    // The toggle follows what the row shows; a row is listed once however
+    // its state was set.
     if (RowState(row) == kRowSelected) {
       SetRowState(row, kRowNormal);
       std::erase(m_selected, row);
     } else {
       SetRowState(row, kRowSelected);
-      m_selected.push_back(row);
+      if (SelectionPosition(row) == 0) m_selected.push_back(row);
     }
     outcome.repaint.push_back(row);
   } else if (modifier == PressModifier::Shift) {
