@@ -181,8 +181,9 @@ class ListRows {
   //   Highlight  no row                       the hot row back to normal unless selected (then it
   //                                           stays the hot row), the tooltip hides
   //   Select     the focused row              nothing
-  //   Select     another row                  the old focused row back to normal, the row focused
-  //                                           and selected; the hot row and tooltip stay
+  //   Select     another row                  the old focused row back to normal (and out of the
+  //                                           selection), the row focused and selected; the hot
+  //                                           row and tooltip stay
   //   Select     no row                       as Highlight
   HoverOutcome Hover(int row, int column, HoverMode mode);
   // The pointer left the list: the hot row back to normal unless it is
