@@ -159,7 +159,7 @@ class Ours {
     std::vector<double> rows, compose;
     for (int i = 0; i < 50; ++i) {
       double start = Now();
-      m_list.PaintRows(false, true);
+      m_list.PaintRows(ListView::Recreate::No, ListView::Draw::Yes);
       rows.push_back(Now() - start);
       start = Now();
       m_list.Compose();

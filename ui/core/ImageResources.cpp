@@ -1,8 +1,10 @@
 #include "ui/core/GdiHandles.h"
 #include "ui/core/ImageResources.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,28 @@ GpImage* CopyToArgbBitmap(GpImage* image) {
   }
   graphics.reset();
   return bitmap.release();
+}
+
+GdipBitmapPtr NewArgbBitmap(int width, int height) {
+  GdipBitmapPtr bitmap;
+  if (width > 0 && height > 0)
+    gdip::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, Out(bitmap));
+  return bitmap;
+}
+
+// The icon's 32-bit colour pixels, top row first; empty when the colour
+// bitmap is not 32-bit or cannot be read.
+std::vector<ARGB> IconPixels(HBITMAP colour, int& width, int& height) {
+  BITMAP bitmap{};
+  if (!colour || !GetObjectW(colour, sizeof bitmap, &bitmap) || bitmap.bmBitsPixel != 32) return {};
+  width = bitmap.bmWidth;
+  height = bitmap.bmHeight;
+  std::vector<ARGB> pixels(static_cast<std::size_t>(width) * height);
+  BITMAPINFO header{};
+  header.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const WindowDc screen(nullptr);
+  if (GetDIBits(screen.Get(), colour, 0, height, pixels.data(), &header, DIB_RGB_COLORS) != height) return {};
+  return pixels;
 }
 
 }  // namespace
@@ -135,4 +159,46 @@ void CopyBytesTo(void* address, std::span<const unsigned char> bytes, int count)
   std::size_t length = bytes.size();
   if (count > 0 && static_cast<std::size_t>(count) < length) length = static_cast<std::size_t>(count);
   std::memcpy(address, bytes.data(), length);
+}
+
+GdipBitmapPtr BitmapFromIcon(HICON icon) {
+  GdipBitmapPtr result;
+  ICONINFO info{};
+  if (!icon || !GetIconInfo(icon, &info)) return result;
+  const BitmapPtr colour(info.hbmColor);
+  const BitmapPtr mask(info.hbmMask);
+  int width = 0, height = 0;
+  const std::vector<ARGB> pixels = IconPixels(colour.get(), width, height);
+  if (std::any_of(pixels.begin(), pixels.end(), [](ARGB p) { return p >> 24; })) {
+    result = NewArgbBitmap(width, height);
+    Gdiplus::BitmapData data{};
+    Gdiplus::GpRect area(0, 0, width, height);
+    if (result && gdip::GdipBitmapLockBits(result.get(), &area, Gdiplus::ImageLockModeWrite, PixelFormat32bppARGB,
+                                           &data) == Gdiplus::Ok) {
+      for (int y = 0; y < height; ++y)
+        std::copy_n(pixels.data() + static_cast<std::size_t>(y) * width, width,
+                    reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride));
+      gdip::GdipBitmapUnlockBits(result.get(), &data);
+    }
+    return result;
+  }
+  // Drawn onto a new picture, so that every icon comes back in the same
+  // pixel format whatever GDI+ made of it.
+  GdipBitmapPtr converted;
+  gdip::GdipCreateBitmapFromHICON(icon, Out(converted));
+  if (!converted) return result;
+  const int convertedWidth = ImageWidth(converted.get());
+  const int convertedHeight = ImageHeight(converted.get());
+  result = NewArgbBitmap(convertedWidth, convertedHeight);
+  GdipGraphicsPtr graphics;
+  if (result) gdip::GdipGetImageGraphicsContext(result.get(), Out(graphics));
+  if (graphics) gdip::GdipDrawImageRectI(graphics.get(), converted.get(), 0, 0, convertedWidth, convertedHeight);
+  return result;
+}
+
+GdipBitmapPtr ImageListIcon(HIMAGELIST list, int index) {
+  if (!list || index < 0) return {};
+  const IconPtr icon(ImageList_GetIcon(list, index, ILD_NORMAL));
+  if (!icon) return {};
+  return BitmapFromIcon(icon.get());
 }

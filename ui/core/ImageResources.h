@@ -1,8 +1,12 @@
 #pragma once
-// Decoding image files held in memory, and the few image routines around it.
+// Decoding image files held in memory, icons as pictures, and the few image
+// routines around them.
 //
 // Any format GDI+ decodes is accepted; the toolkit's own pictures are in
 // ui/core/EmbeddedImages.h.
+
+#include <windows.h>
+#include <commctrl.h>
 
 #include <span>
 
@@ -42,3 +46,13 @@ void DrawImagePart(GpGraphics* graphics, GpImage* image, const RectF& dest, Rect
 // Copies the bytes to the address: the first count bytes when
 // 0 < count < bytes.size(), otherwise all of them.
 void CopyBytesTo(void* address, std::span<const unsigned char> bytes, int count = 0);
+
+// An icon as a PixelFormat32bppARGB picture of its size. A 32-bit colour
+// bitmap in which some pixel has alpha keeps its pixels exactly (GDI+ would
+// drop the alpha); any other icon goes through GDI+'s own conversion, which
+// applies the mask. Null when the icon cannot be read. Any thread.
+GdipBitmapPtr BitmapFromIcon(HICON icon);
+
+// The icon `index` of an image list as a picture (BitmapFromIcon); null for a
+// null list, a negative index or one the list does not hold.
+GdipBitmapPtr ImageListIcon(HIMAGELIST list, int index);

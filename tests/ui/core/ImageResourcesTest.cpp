@@ -3,7 +3,7 @@
 //
 // Sections: helpers (a minimal PNG writer, pixel access) - decoding -
 // failures - the embedded pictures - out-parameters and frames - drawing -
-// byte copies.
+// icons - byte copies.
 
 #include "ui/core/ImageResources.h"
 
@@ -12,15 +12,18 @@
 #include <gtest/gtest.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/core/EmbeddedImages.h"
+#include "ui/core/GdiHandles.h"
 
 namespace {
 
@@ -453,6 +456,94 @@ TEST(ImageResourcesTest, DrawImagePartAppliesTheImageAttributes) {
   graphics.reset();
   EXPECT_EQ(PixelAt(target.get(), 0, 0), kBlue);
   EXPECT_EQ(PixelAt(target.get(), 1, 0), kGreen);
+}
+
+// --- icons -------------------------------------------------------------------
+
+// An icon of 32-bit colour pixels (0xAARRGGBB, rows top to bottom) and a mask
+// in which the pixels of `transparent` are set.
+IconPtr MakeIcon(int width, int height, const std::vector<std::uint32_t>& argb,
+                 const std::vector<bool>& transparent) {
+  BITMAPINFO info{};
+  info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const BitmapPtr colour(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!colour) return {};
+  std::copy(argb.begin(), argb.end(), static_cast<std::uint32_t*>(bits));
+  // A monochrome bitmap's rows are whole 16-bit words; bit 7 is the leftmost pixel.
+  const int stride = (width + 15) / 16 * 2;
+  std::vector<unsigned char> maskBits(static_cast<std::size_t>(stride * height), 0);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (transparent[static_cast<std::size_t>(y * width + x)])
+        maskBits[static_cast<std::size_t>(y * stride + x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+  const BitmapPtr mask(CreateBitmap(width, height, 1, 1, maskBits.data()));
+  ICONINFO icon{TRUE, 0, 0, mask.get(), colour.get()};
+  return IconPtr(CreateIconIndirect(&icon));
+}
+
+std::vector<std::uint32_t> PixelsOf(GpImage* image) {
+  std::vector<std::uint32_t> pixels;
+  for (int y = 0; y < ImageHeight(image); ++y)
+    for (int x = 0; x < ImageWidth(image); ++x) pixels.push_back(PixelAt(image, x, y));
+  return pixels;
+}
+
+TEST(ImageResourcesTest, IconWithAlphaKeepsItsPixelsExactly) {
+  // The same translucent values as the decoding test: a conversion through
+  // premultiplied colour or through the mask would change them.
+  const IconPtr icon = MakeIcon(kKnownWidth, kKnownHeight, kKnownPixels, std::vector<bool>(kKnownPixels.size()));
+  ASSERT_TRUE(icon);
+  const GdipBitmapPtr bitmap = BitmapFromIcon(icon.get());
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(FormatOf(bitmap.get()), PixelFormat32bppARGB);
+  EXPECT_EQ(ImageWidth(bitmap.get()), kKnownWidth);
+  EXPECT_EQ(ImageHeight(bitmap.get()), kKnownHeight);
+  EXPECT_EQ(PixelsOf(bitmap.get()), kKnownPixels);
+}
+
+TEST(ImageResourcesTest, IconWithoutAlphaTakesItsTransparencyFromTheMask) {
+  // No pixel has alpha, so copying the pixels would give a picture that is
+  // transparent throughout; GDI+ applies the mask instead. The left half is
+  // masked. Checked away from the edges, which GDI+ may smooth.
+  constexpr int kSize = 16;
+  constexpr std::uint32_t kColour = 0x00336699;
+  std::vector<bool> transparent;
+  for (int i = 0; i < kSize * kSize; ++i) transparent.push_back(i % kSize < kSize / 2);
+  const IconPtr icon = MakeIcon(kSize, kSize, std::vector<std::uint32_t>(kSize * kSize, kColour), transparent);
+  ASSERT_TRUE(icon);
+  const GdipBitmapPtr bitmap = BitmapFromIcon(icon.get());
+  ASSERT_TRUE(bitmap);
+  EXPECT_EQ(FormatOf(bitmap.get()), PixelFormat32bppARGB);
+  ASSERT_EQ(ImageWidth(bitmap.get()), kSize);
+  for (int y = 2; y < kSize - 2; ++y) {
+    for (int x : {2, 5, 10, 13}) {
+      const std::uint32_t pixel = PixelAt(bitmap.get(), x, y);
+      if (x < kSize / 2) {
+        EXPECT_EQ(pixel >> 24, 0u) << x << "," << y;
+      } else {
+        EXPECT_EQ(pixel, 0xFF000000 | kColour) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST(ImageResourcesTest, ImageListIconGivesTheListsIconsOnly) {
+  const std::vector<std::uint32_t> opaqueRed(16 * 16, kRed);
+  const IconPtr icon = MakeIcon(16, 16, opaqueRed, std::vector<bool>(opaqueRed.size()));
+  ASSERT_TRUE(icon);
+  const std::unique_ptr<std::remove_pointer_t<HIMAGELIST>, decltype(&ImageList_Destroy)> owner(
+      ImageList_Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1), &ImageList_Destroy);
+  HIMAGELIST list = owner.get();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(ImageList_AddIcon(list, icon.get()), 0);
+  const GdipBitmapPtr first = ImageListIcon(list, 0);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(ImageWidth(first.get()), 16);
+  EXPECT_EQ(PixelAt(first.get(), 8, 8), kRed);
+  EXPECT_FALSE(ImageListIcon(list, 1));   // past the end
+  EXPECT_FALSE(ImageListIcon(list, -1));  // no image
+  EXPECT_FALSE(ImageListIcon(nullptr, 0));
 }
 
 // --- byte copies -------------------------------------------------------------

@@ -1,11 +1,12 @@
 // The list view's row model alone: indices, out-of-range rules, selection
-// order and the selection rules of presses. Runs natively (sanitizers) and
+// order, the selection rules of presses and what pointer moves change. Runs natively (sanitizers) and
 // under Wine.
 
 #include "ui/controls/listview/ListRows.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ Cells RowCells(const ListRows& rows, int row) {
 }
 
 std::vector<int> Selected(const ListRows& rows) { return rows.SelectedRows(); }
+
+std::vector<int> RowsInState(const ListRows& rows, int state) {
+  std::vector<int> found;
+  for (int r = 1; r <= rows.RowCount(); ++r)
+    if (rows.RowState(r) == state) found.push_back(r);
+  return found;
+}
 
 TEST(CellTextsTest, CellsKeepTheirBytesThroughEveryChange) {
   CellTexts cells(3);
@@ -101,7 +109,7 @@ TEST(ListRowsTest, CellsOutsideTheListReadEmptyAndIgnoreWrites) {
   }
   for (int r = 1; r <= 3; ++r) EXPECT_EQ(RowCells(rows, r), (Cells{"r" + std::to_string(r), "", "", "", ""}));
   EXPECT_EQ(rows.RowState(0), 0);
-  EXPECT_FALSE(rows.SetRowState(4, kStateSelected));
+  EXPECT_FALSE(rows.SetRowState(4, kRowSelected));
   EXPECT_TRUE(rows.SetCellText(3, 5, "corner"));
   EXPECT_EQ(rows.CellText(3, 5), "corner");
 }
@@ -132,7 +140,7 @@ TEST(ListRowsTest, FocusOnAMissingRowClearsTheSelection) {
   EXPECT_EQ(repaint, (std::vector<int>{3}));  // the old focused row loses its look
   EXPECT_EQ(rows.FocusedRow(), 0);
   EXPECT_TRUE(Selected(rows).empty());
-  for (int r = 1; r <= 5; ++r) EXPECT_EQ(rows.RowState(r), kStateNormal) << r;
+  for (int r = 1; r <= 5; ++r) EXPECT_EQ(rows.RowState(r), kRowNormal) << r;
 }
 
 TEST(ListRowsTest, SelectionKeepsItsOrderAndFollowsDeletes) {
@@ -146,7 +154,7 @@ TEST(ListRowsTest, SelectionKeepsItsOrderAndFollowsDeletes) {
   EXPECT_EQ(Selected(rows), (std::vector<int>{5, 2}));
   EXPECT_TRUE(rows.DeleteRow(3));
   EXPECT_EQ(Selected(rows), (std::vector<int>{4, 2}));
-  EXPECT_EQ(rows.RowState(4), kStateSelected);
+  EXPECT_EQ(rows.RowState(4), kRowSelected);
   EXPECT_TRUE(rows.DeleteRow(4));  // a selected row leaves the selection
   EXPECT_EQ(Selected(rows), (std::vector<int>{2}));
   EXPECT_FALSE(rows.DeleteRow(0));
@@ -170,11 +178,11 @@ TEST(ListRowsTest, InsertShiftsSelectionFocusAndHotRow) {
   rows.FocusRow(4, repaint);
   rows.SetHotRow(3);
   bool changed = false;
-  rows.SelectRow(2, changed);  // FocusRow cleared the selection; 2 joins
+  rows.SelectRow(2, changed);  // joins the focused row 4
   rows.InsertRow(3, "in", {});
   EXPECT_EQ(rows.FocusedRow(), 5);
   EXPECT_EQ(rows.HotRow(), 4);
-  EXPECT_EQ(Selected(rows), (std::vector<int>{2}));
+  EXPECT_EQ(Selected(rows), (std::vector<int>{5, 2}));
   EXPECT_EQ(rows.CellText(5, 1), "r4");
   rows.DeleteRow(5);  // the focused row itself
   EXPECT_EQ(rows.FocusedRow(), 0);
@@ -219,24 +227,25 @@ TEST(ListRowsTest, FindText) {
   struct Case {
     const char* text;
     int start;
-    bool contains;
+    TextMatch match;
     int column;
-    bool allColumns;
     int expected;
   };
+  constexpr TextMatch kExact = TextMatch::Exact;
+  constexpr TextMatch kContains = TextMatch::Contains;
   const Case cases[] = {
-      {"资料", 1, false, 2, false, 4},       // exact skips the longer title
-      {"资料", 1, true, 2, false, 2},        // contained anywhere
-      {"资料", 3, true, 2, false, 4},        // from the start row on
-      {"资料", 1, false, 1, true, 3},        // every cell of a row
-      {"r1", 2, false, 1, false, 0},         // before the start row
-      {"资料", 1, false, 0, false, 0},       // column 0
-      {"资料", 1, false, 4, false, 0},       // past the columns
-      {"r2", -5, false, 1, false, 2},        // a start below 1 starts at 1
-      {"", 1, true, 1, false, 1},            // the empty text is in every cell
+      {"资料", 1, kExact, 2, 4},             // exact skips the longer title
+      {"资料", 1, kContains, 2, 2},          // contained anywhere
+      {"资料", 3, kContains, 2, 4},          // from the start row on
+      {"资料", 1, kExact, kAllColumns, 3},   // every cell of a row
+      {"r1", 2, kExact, 1, 0},               // before the start row
+      {"资料", 1, kExact, 0, 0},             // column 0
+      {"资料", 1, kExact, 4, 0},             // past the columns
+      {"r2", -5, kExact, 1, 2},              // a start below 1 starts at 1
+      {"", 1, kContains, 1, 1},              // the empty text is in every cell
   };
   for (const auto& c : cases)
-    EXPECT_EQ(rows.FindText(c.text, c.start, c.contains, c.column, c.allColumns), c.expected) << c.text << " " << c.start;
+    EXPECT_EQ(rows.FindText(c.text, c.start, c.match, c.column), c.expected) << c.text << " " << c.start;
   rows.Row(3)->data = 42;
   EXPECT_EQ(rows.FindRowData(42, 1), 3);
   EXPECT_EQ(rows.FindRowData(42, 4), 0);
@@ -283,14 +292,15 @@ TEST(ListRowsTest, PressesFollowTheSelectionRules) {
     ListRows rows = WithRows(2, 8);
     bool changed = false;
     for (int r : c.selectedBefore) rows.SelectRow(r, changed);
-    if (c.single && c.focusedBefore) rows.SetRowState(c.focusedBefore, kStateSelected);
+    if (c.single && c.focusedBefore) rows.SetRowState(c.focusedBefore, kRowSelected);
     rows.SetFocusedRowOnly(c.focusedBefore);
-    rows.Press(c.row, c.button, c.modifier, c.single, c.hot);
+    rows.SetHotRow(c.hot ? c.row : 0);
+    rows.Press(c.row, c.button, c.modifier, c.single ? SelectionMode::Single : SelectionMode::Multiple);
     EXPECT_EQ(Selected(rows), c.selectedAfter) << c.name;
     EXPECT_EQ(rows.FocusedRow(), c.focusedAfter) << c.name;
     std::vector<int> states;
     for (int r = 1; r <= rows.RowCount(); ++r)
-      if (rows.RowState(r) == kStateSelected) states.push_back(r);
+      if (rows.RowState(r) == kRowSelected) states.push_back(r);
     EXPECT_EQ(states, c.selectedStates) << c.name;
   }
 }
@@ -298,9 +308,148 @@ TEST(ListRowsTest, PressesFollowTheSelectionRules) {
 TEST(ListRowsTest, APressOffTheRowsChangesNothing) {
   ListRows rows = WithRows(2, 3);
   rows.SetFocusedRowOnly(2);
-  const PressOutcome outcome = rows.Press(0, PressButton::Left, PressModifier::None, true, true);
+  rows.SetHotRow(1);
+  const PressOutcome outcome = rows.Press(0, PressButton::Left, PressModifier::None, SelectionMode::Single);
   EXPECT_TRUE(outcome.repaint.empty());
   EXPECT_EQ(rows.FocusedRow(), 2);
+}
+
+// ---- selection through sequences of operations ----------------------------------
+
+// One step of a sequence: a press (in either selection mode, on a row that is
+// hot when pressed) or the program's FocusRow.
+struct Step {
+  enum Kind { SinglePress, MultiPress, CtrlPress, ShiftPress, RightPress, Focus } kind;
+  int row;
+};
+
+void Apply(ListRows& rows, const Step& step) {
+  rows.SetHotRow(step.row);
+  switch (step.kind) {
+    case Step::SinglePress:
+      rows.Press(step.row, PressButton::Left, PressModifier::None, SelectionMode::Single);
+      break;
+    case Step::MultiPress:
+      rows.Press(step.row, PressButton::Left, PressModifier::None, SelectionMode::Multiple);
+      break;
+    case Step::CtrlPress:
+      rows.Press(step.row, PressButton::Left, PressModifier::Control, SelectionMode::Multiple);
+      break;
+    case Step::ShiftPress:
+      rows.Press(step.row, PressButton::Left, PressModifier::Shift, SelectionMode::Multiple);
+      break;
+    case Step::RightPress:
+      rows.Press(step.row, PressButton::Right, PressModifier::None, SelectionMode::Multiple);
+      break;
+    case Step::Focus: {
+      std::vector<int> repaint;
+      rows.FocusRow(step.row, repaint);
+      break;
+    }
+  }
+}
+
+TEST(ListRowsTest, SelectedRowsListEachRowOnceAndOnlyRowsDrawnSelected) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    std::vector<int> selectedAfter;  // SelectedRows(), in order
+  };
+  const Case cases[] = {
+      {"ctrl press on a row a single-selection press took the look from",
+       {{Step::MultiPress, 2}, {Step::SinglePress, 4}, {Step::CtrlPress, 2}},
+       {2}},
+      {"ctrl press twice on that row takes it out again",
+       {{Step::MultiPress, 2}, {Step::SinglePress, 4}, {Step::CtrlPress, 2}, {Step::CtrlPress, 2}},
+       {}},
+      {"the program's focused row is the selection", {{Step::Focus, 3}}, {3}},
+      {"a ctrl press adds to the program's focused row", {{Step::Focus, 3}, {Step::CtrlPress, 5}}, {3, 5}},
+      {"a ctrl press takes the program's focused row out", {{Step::Focus, 3}, {Step::CtrlPress, 3}}, {}},
+      {"a right press keeps the program's focused row", {{Step::Focus, 3}, {Step::RightPress, 3}}, {3}},
+      {"focus moved by the program replaces a pressed selection",
+       {{Step::MultiPress, 2}, {Step::CtrlPress, 6}, {Step::Focus, 4}},
+       {4}},
+      {"shift ranges from the program's focused row", {{Step::Focus, 2}, {Step::ShiftPress, 4}}, {2, 3, 4}},
+  };
+  for (const auto& c : cases) {
+    ListRows rows = WithRows(2, 8);
+    for (const Step& step : c.steps) Apply(rows, step);
+    EXPECT_EQ(Selected(rows), c.selectedAfter) << c.name;
+    for (int r : Selected(rows)) EXPECT_EQ(rows.RowState(r), kRowSelected) << c.name << ": row " << r;
+  }
+}
+
+// ---- the pointer ---------------------------------------------------------------------
+
+TEST(ListRowsTest, PointerMovesFollowTheHoverTable) {
+  struct Move {
+    int row, column;
+    HoverMode mode;
+  };
+  struct Case {
+    const char* name;
+    int selected;              // a row selected before the moves (0: none)
+    int focused;               // the focused row before the moves
+    std::vector<Move> before;  // moves made first
+    Move move;                 // the move checked
+    bool movesFocus;           // HoverMovesFocus before the move
+    std::vector<int> repaint;
+    std::optional<std::string> tooltip;
+    int hotAfter, focusedAfter;
+    std::vector<int> hotStates;  // rows with the hot state afterwards
+  };
+  constexpr HoverMode kLight = HoverMode::Highlight;
+  constexpr HoverMode kSelect = HoverMode::Select;
+  const Case cases[] = {
+      {"onto a row", 0, 0, {}, {3, 2, kLight}, false, {3}, "c3-2", 3, 0, {3}},
+      {"within the hot row's cell", 0, 0, {{3, 2, kLight}}, {3, 2, kLight}, false, {}, std::nullopt, 3, 0, {3}},
+      {"into another cell of the hot row", 0, 0, {{3, 2, kLight}}, {3, 1, kLight}, false, {}, "r3", 3, 0, {3}},
+      {"onto the next row", 0, 0, {{3, 2, kLight}}, {4, 2, kLight}, false, {3, 4}, "c4-2", 4, 0, {4}},
+      {"off the rows", 0, 0, {{3, 2, kLight}}, {0, 1, kLight}, false, {3}, "", 0, 0, {}},
+      {"onto a selected row: no hot look", 5, 0, {{3, 2, kLight}}, {5, 2, kLight}, false, {3}, "c5-2", 5, 0, {}},
+      {"off a selected hot row: it stays the hot row", 5, 0, {{5, 2, kLight}}, {0, 1, kLight}, false, {}, "", 5, 0,
+       {}},
+      {"tracking onto a row", 0, 2, {}, {4, 2, kSelect}, true, {2, 4}, std::nullopt, 0, 4, {}},
+      {"tracking on the focused row", 0, 4, {}, {4, 2, kSelect}, false, {}, std::nullopt, 0, 4, {}},
+      {"tracking off the rows highlights as usual", 0, 0, {{3, 2, kLight}}, {0, 1, kSelect}, false, {3}, "", 0, 0,
+       {}},
+  };
+  for (const auto& c : cases) {
+    ListRows rows = WithRows(2, 8);
+    for (int r = 1; r <= 8; ++r) rows.SetCellText(r, 2, "c" + std::to_string(r) + "-2");
+    bool changed = false;
+    if (c.selected) rows.SelectRow(c.selected, changed);
+    if (c.focused) {
+      rows.SetRowState(c.focused, kRowSelected);
+      rows.SetFocusedRowOnly(c.focused);
+    }
+    for (const Move& m : c.before) rows.Hover(m.row, m.column, m.mode);
+    EXPECT_EQ(rows.HoverMovesFocus(c.move.row, c.move.mode), c.movesFocus) << c.name;
+    const HoverOutcome outcome = rows.Hover(c.move.row, c.move.column, c.move.mode);
+    EXPECT_EQ(outcome.repaint, c.repaint) << c.name;
+    EXPECT_EQ(outcome.tooltip, c.tooltip) << c.name;
+    EXPECT_EQ(rows.HotRow(), c.hotAfter) << c.name;
+    EXPECT_EQ(rows.FocusedRow(), c.focusedAfter) << c.name;
+    EXPECT_EQ(RowsInState(rows, kRowHot), c.hotStates) << c.name;
+  }
+}
+
+TEST(ListRowsTest, LeavingCoolsTheHotRowUnlessItIsSelected) {
+  ListRows rows = WithRows(2, 5);
+  rows.Hover(2, 1, HoverMode::Highlight);
+  HoverOutcome outcome = rows.Leave();
+  EXPECT_EQ(outcome.repaint, (std::vector<int>{2}));
+  EXPECT_FALSE(outcome.tooltip);
+  EXPECT_EQ(rows.HotRow(), 0);
+  EXPECT_EQ(rows.RowState(2), kRowNormal);
+
+  bool changed = false;
+  rows.SelectRow(4, changed);
+  rows.Hover(4, 1, HoverMode::Highlight);
+  outcome = rows.Leave();
+  EXPECT_TRUE(outcome.repaint.empty());
+  EXPECT_EQ(rows.HotRow(), 4);
+  EXPECT_EQ(rows.RowState(4), kRowSelected);
 }
 
 }  // namespace

@@ -178,6 +178,7 @@ void ListRows::Clear() {
   m_selected.clear();
   m_focusedRow = 0;
   m_hotRow = 0;
+  m_hotColumn = 0;
 }
 
 const ListRow* ListRows::Row(int row) const { return IsRow(row) ? &m_rows[static_cast<std::size_t>(row - 1)] : nullptr; }
@@ -223,10 +224,12 @@ bool ListRows::SetRowState(int row, int state) {
   return true;
 }
 
-int ListRows::FindText(std::string_view text, int startRow, bool contains, int column, bool allColumns) const {
-  auto matches = [&](std::string_view cell) { return contains ? cell.find(text) != std::string_view::npos : cell == text; };
+int ListRows::FindText(std::string_view text, int startRow, TextMatch match, int column) const {
+  auto matches = [&](std::string_view cell) {
+    return match == TextMatch::Contains ? cell.find(text) != std::string_view::npos : cell == text;
+  };
   for (int row = std::max(startRow, 1); row <= RowCount(); ++row) {
-    if (allColumns) {
+    if (column == kAllColumns) {
       for (int c = 1; c <= ColumnCount(); ++c) {
         if (matches(CellText(row, c))) return row;
       }
@@ -249,12 +252,13 @@ int ListRows::FindRowData(int data, int startRow) const {
 int ListRows::FocusRow(int row, std::vector<int>& repaint) {
   ClearSelection();
   if (ListRow* old = Row(m_focusedRow)) {
-    old->state = kStateNormal;
+    old->state = kRowNormal;
     repaint.push_back(m_focusedRow);
   }
   m_focusedRow = IsRow(row) ? row : 0;
   if (ListRow* focused = Row(m_focusedRow)) {
-    focused->state = kStateSelected;
+    focused->state = kRowSelected;
+    m_selected.push_back(m_focusedRow);
     repaint.push_back(m_focusedRow);
   }
   return m_focusedRow;
@@ -265,7 +269,7 @@ bool ListRows::SelectRow(int row, bool& changed) {
   if (!IsRow(row)) return false;
   if (SelectionPosition(row) != 0) return true;
   m_selected.push_back(row);
-  Row(row)->state = kStateSelected;
+  Row(row)->state = kRowSelected;
   changed = true;
   return true;
 }
@@ -275,7 +279,7 @@ bool ListRows::DeselectRow(int row, bool& changed) {
   if (!IsRow(row)) return false;
   if (SelectionPosition(row) == 0) return true;
   std::erase(m_selected, row);
-  Row(row)->state = kStateNormal;
+  Row(row)->state = kRowNormal;
   changed = true;
   return true;
 }
@@ -288,35 +292,39 @@ int ListRows::SelectionPosition(int row) const {
 std::vector<int> ListRows::ClearSelection() {
   std::vector<int> cleared;
   cleared.swap(m_selected);
-  for (int row : cleared) SetRowState(row, kStateNormal);
+  for (int row : cleared) SetRowState(row, kRowNormal);
   return cleared;
 }
 
-PressOutcome ListRows::Press(int row, PressButton button, PressModifier modifier, bool singleSelection,
-                             bool isHotRow) {
+void ListRows::UnfocusOtherThan(int keep, std::vector<int>& repaint) {
+  if (m_focusedRow == 0 || m_focusedRow == keep) return;
+  SetRowState(m_focusedRow, kRowNormal);
+  // Drawn normal, it is no longer selected either; left in the selection it
+  // would be added a second time by the next Ctrl press.
+  std::erase(m_selected, m_focusedRow);
+  repaint.push_back(m_focusedRow);
+  m_focusedRow = 0;
+}
+
+PressOutcome ListRows::Press(int row, PressButton button, PressModifier modifier, SelectionMode mode) {
   PressOutcome outcome;
   if (!IsRow(row)) return outcome;
-  auto unfocusOther = [&] {
-    if (m_focusedRow != 0 && m_focusedRow != row) {
-      SetRowState(m_focusedRow, kStateNormal);
-      outcome.repaint.push_back(m_focusedRow);
-      m_focusedRow = 0;
-    }
-  };
-  if (singleSelection) {
+  if (mode == SelectionMode::Single) {
     // A row that scrolled under a resting pointer is focused, not selected.
-    if (isHotRow) {
-      unfocusOther();
-      SetRowState(row, kStateSelected);
+    if (row == m_hotRow) {
+      UnfocusOtherThan(row, outcome.repaint);
+      SetRowState(row, kRowSelected);
       outcome.repaint.push_back(row);
     }
   } else if (modifier == PressModifier::Control) {
-    if (RowState(row) == kStateSelected) {
-      SetRowState(row, kStateNormal);
+    // The toggle follows what the row shows; a row is listed once however
+    // its state was set.
+    if (RowState(row) == kRowSelected) {
+      SetRowState(row, kRowNormal);
       std::erase(m_selected, row);
     } else {
-      SetRowState(row, kStateSelected);
-      m_selected.push_back(row);
+      SetRowState(row, kRowSelected);
+      if (SelectionPosition(row) == 0) m_selected.push_back(row);
     }
     outcome.repaint.push_back(row);
   } else if (modifier == PressModifier::Shift) {
@@ -325,7 +333,7 @@ PressOutcome ListRows::Press(int row, PressButton button, PressModifier modifier
     const int anchor = IsRow(m_focusedRow) ? m_focusedRow : row;
     const int step = row >= anchor ? 1 : -1;
     for (int r = anchor;; r += step) {
-      SetRowState(r, kStateSelected);
+      SetRowState(r, kRowSelected);
       m_selected.push_back(r);
       if (r == row) break;
     }
@@ -336,19 +344,75 @@ PressOutcome ListRows::Press(int row, PressButton button, PressModifier modifier
     if (button == PressButton::Left || !found) {
       for (int selected : m_selected) {
         if (selected == row) continue;
-        SetRowState(selected, kStateNormal);
+        SetRowState(selected, kRowNormal);
         outcome.repaint.push_back(selected);
       }
       m_selected.clear();
-      unfocusOther();
+      UnfocusOtherThan(row, outcome.repaint);
       m_selected.push_back(row);
       if (!found) {
-        SetRowState(row, kStateSelected);
+        SetRowState(row, kRowSelected);
         outcome.repaint.push_back(row);
       }
     }
   }
   m_focusedRow = row;
+  return outcome;
+}
+
+// ---- the pointer over the rows -------------------------------------------------------------
+
+void ListRows::CoolHotRow(std::vector<int>& repaint) {
+  if (m_hotRow == 0 || RowState(m_hotRow) == kRowSelected) return;
+  SetRowState(m_hotRow, kRowNormal);
+  repaint.push_back(m_hotRow);
+  m_hotRow = 0;
+}
+
+bool ListRows::HoverMovesFocus(int row, HoverMode mode) const {
+  return mode == HoverMode::Select && IsRow(row) && row != m_focusedRow;
+}
+
+HoverOutcome ListRows::Hover(int row, int column, HoverMode mode) {
+  HoverOutcome outcome;
+  if (mode == HoverMode::Select && IsRow(row)) {
+    if (row == m_focusedRow) return outcome;
+    UnfocusOtherThan(row, outcome.repaint);
+    SetRowState(row, kRowSelected);
+    outcome.repaint.push_back(row);
+    m_focusedRow = row;
+    return outcome;
+  }
+  if (!IsRow(row)) {
+    outcome.tooltip.emplace();
+    CoolHotRow(outcome.repaint);
+    return outcome;
+  }
+  if (row == m_hotRow) {
+    if (column != m_hotColumn) {
+      m_hotColumn = column;
+      outcome.tooltip.emplace(CellText(row, column));
+    }
+    return outcome;
+  }
+  // A selected hot row keeps its look, and a selected row does not turn hot.
+  if (IsRow(m_hotRow) && RowState(m_hotRow) != kRowSelected) {
+    SetRowState(m_hotRow, kRowNormal);
+    outcome.repaint.push_back(m_hotRow);
+  }
+  if (RowState(row) != kRowSelected) {
+    SetRowState(row, kRowHot);
+    outcome.repaint.push_back(row);
+  }
+  m_hotRow = row;
+  m_hotColumn = column;
+  outcome.tooltip.emplace(CellText(row, column));
+  return outcome;
+}
+
+HoverOutcome ListRows::Leave() {
+  HoverOutcome outcome;
+  CoolHotRow(outcome.repaint);
   return outcome;
 }
 

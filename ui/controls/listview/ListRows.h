@@ -1,8 +1,10 @@
 #pragma once
 // The list view's rows and columns without any Windows dependency, so that
 // the rules of the model (1-based indices, out-of-range reads and writes,
-// selection order, indices shifted by inserts and deletes, the selection
-// rules of mouse presses) are tested natively under the sanitizers too.
+// selection order, indices shifted by inserts and deletes, what presses and
+// pointer moves do to focus, selection and the hot row) are tested natively
+// under the sanitizers too. The model holds no geometry: the view hit-tests
+// and tells it which row and column the pointer is on.
 //
 // Not thread-safe by itself: ListView guards it with its own lock.
 //
@@ -12,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,20 +51,19 @@ struct ListColumn {
   int image = -1;     // index into the header image list, -1 none
 };
 
-inline constexpr int kStateNormal = 0;
-inline constexpr int kStateHot = 1;
-inline constexpr int kStateSelected = 4;
+// Row states, as RowState reports them and painting reads them.
+inline constexpr int kRowNormal = 0;
+inline constexpr int kRowHot = 1;       // under the pointer
+inline constexpr int kRowSelected = 4;  // selected, or focused in single selection
 
 struct ListRow {
   CellTexts texts;
   std::vector<int> images;  // empty: every cell -1
   std::uint32_t textColor = 0;
-  int state = kStateNormal;
+  int state = kRowNormal;
   int data = 0;
   int indent = 0;
   int checkState = 0;
-  int checkBoxX = 0;  // where the check box was last drawn (host client coordinates)
-  int checkBoxY = 0;
 };
 
 struct NewRowValues {
@@ -71,6 +73,10 @@ struct NewRowValues {
   std::uint32_t textColor = 0;
 };
 
+enum class TextMatch { Exact, Contains };
+inline constexpr int kAllColumns = -1;  // FindText: every cell of a row
+
+enum class SelectionMode { Single, Multiple };
 enum class PressButton { Left, Right };
 enum class PressModifier { None, Control, Shift };
 
@@ -78,6 +84,18 @@ enum class PressModifier { None, Control, Shift };
 struct PressOutcome {
   std::vector<int> repaint;
   bool repaintAll = false;
+};
+
+// What the pointer does over the rows.
+enum class HoverMode {
+  Highlight,  // the row under the pointer gets the hot look and shows its cell's text as a tooltip
+  Select,     // hot tracking: the row under the pointer becomes the focused, selected row
+};
+
+// What a move of the pointer changed.
+struct HoverOutcome {
+  std::vector<int> repaint;            // rows whose look changed, in the order to paint them
+  std::optional<std::string> tooltip;  // the tooltip to show, "" to hide it; none: leave it
 };
 
 class ListRows {
@@ -118,19 +136,22 @@ class ListRows {
   int RowState(int row) const;
   bool SetRowState(int row, int state);
 
-  // Rows from `startRow` to the last; the first whose cell equals `text`, or
-  // contains it when `contains`. `allColumns` tries every cell of a row.
-  int FindText(std::string_view text, int startRow, bool contains, int column, bool allColumns) const;
+  // Rows from `startRow` (below 1: from 1) to the last; the first whose cell
+  // in `column` (kAllColumns: any cell) equals or contains `text`. 0 when none.
+  int FindText(std::string_view text, int startRow, TextMatch match, int column) const;
   int FindRowData(int data, int startRow) const;
 
   // ---- focus, hot row and selection ---------------------------------------------
   int FocusedRow() const { return m_focusedRow; }
   void SetFocusedRowOnly(int row) { m_focusedRow = row; }
   // Clears the selection (states to normal, not repainted), moves the focus
-  // to `row` (0 when it does not exist) and selects it. `repaint` receives the
-  // old focused row and the new one.
+  // to `row` (0 when it does not exist) and makes it the one selected row.
+  // `repaint` receives the old focused row and the new one.
   int FocusRow(int row, std::vector<int>& repaint);
+  // The row under the pointer since the last move (0: none) and the column
+  // its tooltip shows.
   int HotRow() const { return m_hotRow; }
+  int HotColumn() const { return m_hotColumn; }
   void SetHotRow(int row) { m_hotRow = row; }
   const std::vector<int>& SelectedRows() const { return m_selected; }
   // Appends the row to the selection with the selected state; false for a
@@ -145,17 +166,47 @@ class ListRows {
   // rows that were selected.
   std::vector<int> ClearSelection();
 
-  // What a mouse press on row `row` does to focus and selection.
-  // `isHotRow`: the row is the one under the pointer since the last move.
-  PressOutcome Press(int row, PressButton button, PressModifier modifier, bool singleSelection, bool isHotRow);
+  // What a mouse press on row `row` does to focus and selection. In single
+  // selection only the hot row (under the pointer since its last move) is
+  // selected; a row that scrolled under a resting pointer is focused only.
+  PressOutcome Press(int row, PressButton button, PressModifier modifier, SelectionMode mode);
+
+  // The pointer moved onto `row`, `column` (row 0: off the rows).
+  //
+  //   mode       pointer on                   does
+  //   Highlight  the hot row, same column     nothing
+  //   Highlight  the hot row, another column  the tooltip shows that cell
+  //   Highlight  another row                  the old hot row back to normal, the new one hot
+  //                                           (a selected row keeps its look), tooltip of the cell
+  //   Highlight  no row                       the hot row back to normal unless selected (then it
+  //                                           stays the hot row), the tooltip hides
+  //   Select     the focused row              nothing
+  //   Select     another row                  the old focused row back to normal (and out of the
+  //                                           selection), the row focused and selected; the hot
+  //                                           row and tooltip stay
+  //   Select     no row                       as Highlight
+  HoverOutcome Hover(int row, int column, HoverMode mode);
+  // The pointer left the list: the hot row back to normal unless it is
+  // selected. The tooltip is left alone.
+  HoverOutcome Leave();
+  // Whether a move onto `row` in `mode` moves the focus there (the view fires
+  // its press event first).
+  bool HoverMovesFocus(int row, HoverMode mode) const;
 
   // Bytes the rows hold (row records and texts), for the memory benchmark.
   std::size_t ApproximateBytes() const;
 
  private:
+  // Takes the focus and the selected look off the focused row unless it is
+  // `keep`; the row leaves the selection too.
+  void UnfocusOtherThan(int keep, std::vector<int>& repaint);
+  // The hot row back to normal unless it is selected.
+  void CoolHotRow(std::vector<int>& repaint);
+
   std::vector<ListColumn> m_columns;
   std::vector<ListRow> m_rows;
   std::vector<int> m_selected;
   int m_focusedRow = 0;
   int m_hotRow = 0;
+  int m_hotColumn = 0;
 };

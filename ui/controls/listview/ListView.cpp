@@ -1,5 +1,6 @@
 // ListView: creation, the model operations and the requests they send to the
-// UI thread. Layout, painting and the pointer are in ListViewPaint.cpp.
+// UI thread. Layout and painting are in ListViewPaint.cpp, messages and input
+// in ListViewInput.cpp.
 #include "ui/controls/listview/ListView.h"
 
 #include <algorithm>
@@ -8,11 +9,13 @@
 #include "ui/controls/listview/ListViewPictures.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/controls/stringformat/StringFormatSpec.h"
-#include "ui/core/Toolkit.h"
 
 namespace {
 
-constexpr int kDefaultFontPixels = 12;
+// The item records BlankItemBuffer stands in for: one per row, with a part
+// per column after the first.
+constexpr std::size_t kItemRecordBytes = 36;
+constexpr std::size_t kExtraColumnBytes = 8;
 
 }  // namespace
 
@@ -33,13 +36,7 @@ ListView* ListView::Create(Element* parent, const RectF& rect, const ListViewOpt
 
 ListView* ListView::CreateWith(HWND hostWindow, Element* parent, const RectF& rect, const ListViewOptions& options) {
   if (IsCreated()) return this;
-  m_ownFont.reset();
-  if (options.fontFace || options.fontSize || options.fontStyle) {
-    m_ownFont = CreateFontOrDefault(options.fontFace.value_or(FontFamilyName(DefaultFont())),
-                                    static_cast<float>(options.fontSize.value_or(kDefaultFontPixels)),
-                                    options.fontStyle.value_or(Gdiplus::FontStyleRegular));
-    if (m_ownFont.get() == DefaultFont()) m_ownFont.release();  // never ours to delete
-  }
+  m_font.CreateFrom(options.fontFace, options.fontSize, options.fontStyle);
   StringFormatSpec format;
   format.Create(Gdiplus::StringFormatFlagsNoWrap | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
   format.Alignment(Gdiplus::StringAlignmentNear);
@@ -49,7 +46,6 @@ ListView* ListView::CreateWith(HWND hostWindow, Element* parent, const RectF& re
 
   const bool report = options.viewMode == ListViewMode::Report;
   m_viewMode = options.viewMode;
-  m_itemArrangement = options.viewMode == ListViewMode::Icons ? 6 : 4;
   m_headerHidden = options.headerHidden || !report;
   m_gridLines = options.gridLines.value_or(report ? kGridHorizontal | kGridVertical : 0);
   m_checkBoxes = options.checkBoxes && report;
@@ -85,12 +81,11 @@ void ListView::ReleaseModel() {
   m_outerRect = m_contentRect = m_viewRect = m_headerRect = RectF();
   m_horizontalOffset = m_verticalOffset = 0;
   m_firstVisibleRow = m_lastVisibleRow = 0;
-  m_hotColumn = 0;
 }
 
-void ListView::ReleaseFont() { m_ownFont.reset(); }
+void ListView::ReleaseFont() { m_font.Reset(); }
 
-GpFont* ListView::Font() const { return m_ownFont ? m_ownFont.get() : DefaultFont(); }
+GpFont* ListView::Font() const { return m_font.Get(); }
 
 // ---- requests to the UI thread ---------------------------------------------------------
 
@@ -351,9 +346,8 @@ bool ListView::IsValidCell(std::optional<int> row, std::optional<int> column) {
 
 int ListView::FindText(std::string_view text, int startRow, TextMatch match, int column) {
   std::lock_guard lock(m_lock);
-  const bool allColumns = column == kAllColumns && m_viewMode == ListViewMode::Report;
-  if (column == kAllColumns && !allColumns) column = 1;
-  return m_rows.FindText(text, startRow, match == TextMatch::Contains, column, allColumns);
+  if (column == kAllColumns && m_viewMode != ListViewMode::Report) column = 1;
+  return m_rows.FindText(text, startRow, match, column);
 }
 
 int ListView::FindRowData(int data, int startRow) {
@@ -511,7 +505,8 @@ void ListView::SetImageLists(std::optional<HIMAGELIST> spare, std::optional<HIMA
 std::vector<unsigned char> ListView::BlankItemBuffer() {
   std::lock_guard lock(m_lock);
   if (m_viewMode != ListViewMode::Report || m_rows.ColumnCount() < 1) return {};
-  const std::size_t perRow = static_cast<std::size_t>((m_rows.ColumnCount() - 1) * 8 + 36);
+  const std::size_t perRow =
+      static_cast<std::size_t>(m_rows.ColumnCount() - 1) * kExtraColumnBytes + kItemRecordBytes;
   return std::vector<unsigned char>(perRow * static_cast<std::size_t>(m_rows.RowCount()), 0);
 }
 
@@ -549,6 +544,11 @@ int ListView::FirstVisibleRow() {
 int ListView::HotRow() {
   std::lock_guard lock(m_lock);
   return m_rows.HotRow();
+}
+
+int ListView::HotColumn() {
+  std::lock_guard lock(m_lock);
+  return m_rows.HotColumn();
 }
 
 int ListView::LastVisibleRow() {

@@ -33,6 +33,12 @@
 // visible range is repainted, and a burst of appends leaves at most one
 // scroll-range update waiting. Painting and pointer handling run on the UI
 // thread only.
+//
+// Files: ListView.cpp (creation, the model operations and the requests they
+// send to the UI thread), ListViewPaint.cpp (layout, the cached pictures,
+// rows and header), ListViewInput.cpp (the message switch, pointer, wheel,
+// keys and scroll bars). The rows, selection and hover rules are the
+// Windows-free model ListRows.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -47,6 +53,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/controls/common/OwnedFont.h"
 #include "ui/controls/listview/ListRows.h"
 #include "ui/core/Element.h"
 #include "ui/core/GdiPlus.h"
@@ -98,14 +105,6 @@ struct RowOptions {
   std::optional<ARGB> textColor;             // default: the list's text colour
   RedrawOption redraw = RedrawOption::No;    // Yes: repaint the rows from the new one when visible
 };
-
-enum class TextMatch { Exact, Contains };
-inline constexpr int kAllColumns = -1;  // FindText: every cell (report mode)
-
-// Row states.
-inline constexpr int kRowNormal = 0;
-inline constexpr int kRowHot = 1;
-inline constexpr int kRowSelected = 4;
 
 class ListView : public Element {
  public:
@@ -164,8 +163,8 @@ class ListView : public Element {
   void SetRowTextColor(int row, ARGB argb, RedrawOption redraw = RedrawOption::Yes);
   bool SetCellImage(int row, int column, int image, RedrawOption redraw = RedrawOption::No);
   int CellImage(int row, int column);  // -1 for a missing cell
-  // Reads or writes a row's state (kRowNormal, kRowHot, kRowSelected)
-  // without repainting; 0 for a missing row.
+  // Reads or writes a row's state (kRowNormal, kRowHot, kRowSelected, from
+  // ListRows.h) without repainting; 0 for a missing row.
   int RowState(int row);
   int RowState(int row, int state);
   int CheckState(int row);
@@ -176,7 +175,8 @@ class ListView : public Element {
 
   // ---- search ----------------------------------------------------------------
   // The first row from `startRow` whose cell in `column` equals the text (or
-  // contains it); kAllColumns tries every cell in report mode. 0 when none.
+  // contains it); kAllColumns tries every cell in report mode, the first
+  // cell in the other modes. 0 when none.
   int FindText(std::string_view text, int startRow = 1, TextMatch match = TextMatch::Exact, int column = 1);
   // The first row from `startRow` whose data equals `data`; 0 when none.
   int FindRowData(int data, int startRow = 1);
@@ -242,28 +242,39 @@ class ListView : public Element {
   int FirstVisibleRow();
   int LastVisibleRow();
   int HotRow();
-  int HotColumn() const { return m_hotColumn; }
+  int HotColumn();
   ScrollBar* HorizontalBar() const { return m_horizontalBar.get(); }
   ScrollBar* VerticalBar() const { return m_verticalBar.get(); }
   // How many scroll-range updates were posted so far (they are coalesced).
   int ScrollRangePosts() const { return m_scrollRangePosts.load(); }
 
   // ---- layout, painting and hit testing (UI thread) ---------------------------------
+  // Whether a picture is made anew (at the current size) before painting.
+  enum class Recreate { No, Yes };
+  // Whether PaintRows paints the visible rows or only works out which they are.
+  enum class Draw { No, Yes };
+  // Whether a painted row goes on to the surface and the screen.
+  enum class Present { No, Yes };
+
+  // What the scroll bars tell the list (position in pixels from the start).
   void OnHorizontalScroll(int position);
   void OnVerticalScroll(int position);
   void Layout();
   void LayoutScrollBars();
   void CreateScrollBars();
   void PaintBackground();
-  void PaintHeader(bool rebuild);
-  void PaintRows(bool recreate, bool paint);
+  // Paints the header picture, into a new one with Recreate::Yes or when the
+  // content width changed.
+  void PaintHeader(Recreate recreate);
+  void PaintRows(Recreate recreate, Draw draw);
   void Compose();
-  // Paints one row position into the rows picture; with `present` also onto
-  // the surface and the screen (only that row's rectangle).
-  void PaintRow(int row, bool present);
+  // Paints one row position into the rows picture; with Present::Yes also
+  // onto the surface and the screen (only that row's rectangle).
+  void PaintRow(int row, Present present);
   int RowAtOffset(int x, int y) const;
   RectF ItemRect(int row) const;  // in the rows picture
   // (x, y) in host client coordinates. Row 0 and column 1 when nothing is hit.
+  // Takes the lock; UI thread.
   bool HitTest(int x, int y, int& row, int* column = nullptr);
   int HandleKey(WPARAM key, LPARAM lParam);
   bool RepaintFrom(int row);
@@ -277,29 +288,34 @@ class ListView : public Element {
 
  private:
   struct Pictures;
-  struct Style;
+  // Whether the focused row gets the dashed frame at its next repaint.
+  enum class FocusFrame { Off, Armed };
 
   ListView* CreateWith(HWND hostWindow, Element* parent, const RectF& rect, const ListViewOptions& options);
   void FireEvent(const ListViewEvent& routine, int row, int a, int b);
   void ReleaseModel();
 
-  // Message handling (ListViewPaint.cpp).
+  // Message handling (ListViewInput.cpp).
   void OnCreate();
   void OnSize();
+  void OnPaint();
   void OnMouseMove(LPARAM lParam);
   void OnMouseLeave();
-  void OnButtonDown(UINT message, WPARAM wParam, LPARAM lParam);
+  void OnButtonDown(UINT message, LPARAM lParam);
   void OnButtonUp(UINT message, LPARAM lParam);
   void OnMouseWheel(WPARAM wParam);
+  void OnFocusChanged(FocusFrame frame);
+  void OnOpacity(int opacity);
   void OnRowRepaint(int kind, int row);
   void OnScrollRange();
   void OnCleared();
   void OnScrollTo(int position);
-  void OnColumnsChanged(bool rows);
+  void OnColumnsChanged(Recreate rowsPicture);
   void OnRefresh();
   void PressCheckBox(int row);
-  void SelectOnPress(UINT message, int row);
-  void SelectRange(int row);
+  // Whether (x, y) in host client coordinates is on the check box of `row`
+  // (a visible row). Under the lock.
+  bool IsOnCheckBox(int row, int x, int y) const;
   void PresentArea(const RectF& elementRect);
 
   // Thread-crossing requests and sizes (ListView.cpp).
@@ -317,14 +333,23 @@ class ListView : public Element {
     ARGB text;
   };
   RowColours ColoursFor(const ListRow& row) const;
-  void PaintReportCells(GpGraphics* graphics, int row, const ListRow& record, const RectF& item, RectF& frame);
+  // Where a row's first cell puts its content and its check box, in the rows
+  // picture, given the cell's rectangle; checkBox is empty without check boxes.
+  struct FirstCellPlaces {
+    RectF content;
+    RectF checkBox;
+  };
+  FirstCellPlaces PlaceFirstCell(const ListRow& record, RectF cell) const;
+  // A cell's rectangle inside its row at `item` for a column starting at x.
+  static RectF CellRect(float x, float width, const RectF& item);
+  void PaintReportCells(GpGraphics* graphics, const ListRow& record, const RectF& item, RectF& frame);
   void PaintItem(GpGraphics* graphics, const ListRow& record, const RectF& item, ARGB textColour, ARGB background);
   void PaintGridLines(GpGraphics* graphics, const RectF& item);
   int TextLineHeight();
   GdipGraphicsPtr RowsGraphics();
-  void SetFocusFrame(bool armed) { m_focusFrameArmed = armed; }
 
-  static constexpr int kOverhang = 12;  // spare pixels right of columns wider than the view
+  static constexpr int kOverhang = 12;      // spare pixels right of columns wider than the view
+  static constexpr int kBarThickness = 10;  // both scroll bars
 
   // The rows and columns and everything painting reads from them. Guarded by
   // m_lock (recursive: painting code calls the readers); the geometry below is
@@ -347,9 +372,8 @@ class ListView : public Element {
   ARGB m_backgroundColor = 0xD2FFFFFF;
   ARGB m_headerTextColor = 0;
   std::uint32_t m_borderStyle = 0x50000000;
-  int m_itemArrangement = 4;
 
-  GdipFontPtr m_ownFont;  // null: DefaultFont()
+  OwnedFont m_font;
   GdipStringFormatPtr m_format;
   std::unique_ptr<Pictures> m_pictures;
   GdipGraphicsPtr m_rowsGraphics;  // on the rows picture while PaintRows runs
@@ -368,12 +392,11 @@ class ListView : public Element {
   int m_lineHeight = 0;
   int m_horizontalOffset = 0;
   int m_verticalOffset = 0;
-  int m_hotColumn = 0;
   int m_itemWidth = 0;
   int m_rowHeight = 0;
   int m_itemsPerLine = 1;
   bool m_hotTracking = false;
-  bool m_focusFrameArmed = false;  // the list got the focus from the keyboard
+  FocusFrame m_focusFrame = FocusFrame::Off;  // Armed: the list got the focus from the keyboard
   int m_textLineHeight = 0;        // measured height of one line of cell text
 
   ListViewEvent m_releaseHandler;

@@ -1,15 +1,15 @@
-// ListView: layout, the cached pictures and their composition, single-row
-// repaints, the pointer and wheel, and the private messages. UI thread only.
+// ListView: layout, the cached pictures (background, header, rows) and their
+// composition, single-row repaints and the geometry of rows. UI thread only.
+//
+// Sections: layout - the cached pictures - one row - geometry of rows.
 #include <algorithm>
 #include <cmath>
 
 #include "ui/controls/listview/ListView.h"
-#include "ui/controls/listview/ListViewMessages.h"
 #include "ui/controls/listview/ListViewPictures.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/core/Canvas.h"
 #include "ui/core/EmbeddedImages.h"
-#include "ui/core/GdiHandles.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/ImageResources.h"
 #include "text/Encoding.h"
@@ -17,12 +17,17 @@
 namespace {
 
 constexpr int kMargin = 2;          // inside the element
-constexpr int kBarThickness = 10;   // both scroll bars
 constexpr int kCheckBoxSize = 17;
 constexpr int kCheckBoxAdvance = 18;  // the box and a one-pixel gap
 constexpr int kMarkedGlyphX = 34;
 constexpr int kHorizontalBarStep = 5;
-constexpr int kWheelRowsInReport = 3;
+// Heights around a line of text, in pixels.
+constexpr int kLineSpacing = 3;       // a line: the font's height and this
+constexpr int kHeaderPadding = 6;     // the header: a line or its icons, and this
+constexpr int kRowPadding = 3;        // a row of text: a line and this
+constexpr int kIconRowPadding = 6;    // a row whose icons are at least a line high: the icons and this
+constexpr int kIconItemPadding = 8;   // an item in icon mode: a line, the icon and this
+constexpr int kIconItemSideRoom = 20; // an item in icon mode is this much wider than high
 constexpr ARGB kLineColour = 0x33000000;      // black at alpha 51
 constexpr ARGB kHeaderTop = 0xCCFFFFFF;       // white at alpha 204
 constexpr ARGB kHeaderBottom = 0x99FFFFFF;    // white at alpha 153
@@ -59,59 +64,6 @@ GpImage* CheckBoxGlyphs() {
   return glyphs.get();
 }
 
-// A 32-bit colour bitmap in which some pixel has alpha keeps its pixels;
-// any other icon goes through GDI+'s own conversion.
-GdipBitmapPtr BitmapFromIcon(HICON icon) {
-  GdipBitmapPtr result;
-  ICONINFO info{};
-  if (!GetIconInfo(icon, &info)) return result;
-  BitmapPtr colour(info.hbmColor);
-  BitmapPtr mask(info.hbmMask);
-  BITMAP bitmap{};
-  if (colour && GetObjectW(colour.get(), sizeof bitmap, &bitmap) && bitmap.bmBitsPixel == 32) {
-    const int width = bitmap.bmWidth;
-    const int height = bitmap.bmHeight;
-    std::vector<ARGB> pixels(static_cast<std::size_t>(width) * height);
-    BITMAPINFO header{};
-    header.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    const WindowDc screen(nullptr);
-    const int lines = GetDIBits(screen.Get(), colour.get(), 0, height, pixels.data(), &header, DIB_RGB_COLORS);
-    const bool hasAlpha = lines == height && std::any_of(pixels.begin(), pixels.end(), [](ARGB p) { return p >> 24; });
-    if (hasAlpha) {
-      result = NewPicture(width, height);
-      Gdiplus::BitmapData data{};
-      Gdiplus::GpRect area(0, 0, width, height);
-      if (result && gdip::GdipBitmapLockBits(result.get(), &area, Gdiplus::ImageLockModeWrite,
-                                             PixelFormat32bppARGB, &data) == Gdiplus::Ok) {
-        for (int y = 0; y < height; ++y)
-          std::copy_n(pixels.data() + static_cast<std::size_t>(y) * width, width,
-                      reinterpret_cast<ARGB*>(static_cast<BYTE*>(data.Scan0) + y * data.Stride));
-        gdip::GdipBitmapUnlockBits(result.get(), &data);
-      }
-      return result;
-    }
-  }
-  GdipBitmapPtr converted;
-  gdip::GdipCreateBitmapFromHICON(icon, Out(converted));
-  if (!converted) return result;
-  UINT width = 0, height = 0;
-  gdip::GdipGetImageWidth(converted.get(), &width);
-  gdip::GdipGetImageHeight(converted.get(), &height);
-  result = NewPicture(static_cast<int>(width), static_cast<int>(height));
-  if (GdipGraphicsPtr graphics = GraphicsOn(result.get()))
-    gdip::GdipDrawImageRectI(graphics.get(), converted.get(), 0, 0, static_cast<INT>(width), static_cast<INT>(height));
-  return result;
-}
-
-// The icon `index` of an image list as a picture; none for a missing list or
-// index -1.
-GdipBitmapPtr ListIcon(HIMAGELIST list, int index) {
-  if (!list || index < 0) return {};
-  const IconPtr icon(ImageList_GetIcon(list, index, ILD_NORMAL));
-  if (!icon) return {};
-  return BitmapFromIcon(icon.get());
-}
-
 int IconHeight(HIMAGELIST list) {
   int width = 0, height = 0;
   if (!list || !ImageList_GetIconSize(list, &width, &height)) return 0;
@@ -135,118 +87,9 @@ Gdiplus::SizeF MeasuredSize(GpGraphics* graphics, const std::wstring& text, GpFo
 
 }  // namespace
 
-// ---- messages ----------------------------------------------------------------------------
-
-int ListView::MessageHook(UINT, WPARAM, LPARAM) { return kNotHandled; }
+// ---- layout ---------------------------------------------------------------------------------
 
 int ListView::LayoutHook(const RectF&, const RectF&, const RectF&) { return 0; }
-
-int ListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  const int hooked = MessageHook(message, wParam, lParam);
-  if (hooked != kNotHandled) return hooked;
-  switch (message) {
-    case WM_CREATE:
-      OnCreate();
-      break;
-    case WM_DESTROY:
-      ReleaseModel();
-      break;
-    case WM_PAINT:
-      PaintRows(false, true);
-      Compose();
-      break;
-    case WM_MOUSEMOVE:
-      OnMouseMove(lParam);
-      break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-      OnButtonDown(message, wParam, lParam);
-      break;
-    case WM_LBUTTONUP:
-    case WM_RBUTTONUP:
-      OnButtonUp(message, lParam);
-      break;
-    case WM_MOUSEWHEEL:
-      OnMouseWheel(wParam);
-      break;
-    case ELM_MOUSELEAVE:
-      OnMouseLeave();
-      break;
-    case WM_KEYDOWN:
-      HandleKey(wParam, lParam);
-      break;
-    case ELM_SETFOCUS:
-      SetFocusFrame(Host() && Host()->KeyboardFocus() == this);
-      PaintRow(FocusedRow(), true);
-      break;
-    case ELM_KILLFOCUS:
-      SetFocusFrame(false);
-      PaintRow(FocusedRow(), true);
-      break;
-    case ELM_SIZE:
-      OnSize();
-      break;
-    case ELM_OPACITY:
-      if (m_horizontalBar) m_horizontalBar->Opacity(static_cast<int>(lParam));
-      if (m_verticalBar) m_verticalBar->Opacity(static_cast<int>(lParam));
-      break;
-    case ELM_REFRESH:
-      OnRefresh();
-      break;
-    case kListRowRepaint:
-      OnRowRepaint(static_cast<int>(wParam), static_cast<int>(lParam));
-      break;
-    case kListScrollRange:
-      OnScrollRange();
-      break;
-    case kListCleared:
-      OnCleared();
-      break;
-    case kListScrollTo:
-      OnScrollTo(static_cast<int>(lParam));
-      break;
-    case kListColumnsChanged:
-      OnColumnsChanged(lParam == 1);
-      break;
-    default:
-      break;
-  }
-  return kNotHandled;
-}
-
-void ListView::OnCreate() {
-  Layout();
-  CreateScrollBars();
-  PaintBackground();
-  PaintHeader(false);
-  PaintRows(true, true);
-  LayoutScrollBars();
-}
-
-void ListView::OnSize() {
-  Layout();
-  PaintBackground();
-  PaintHeader(true);
-  PaintRows(true, true);
-  LayoutScrollBars();
-  OnScrollRange();
-}
-
-void ListView::OnRefresh() {
-  if (SingleSelection()) {
-    PaintRow(FocusedRow(), true);
-    return;
-  }
-  PaintRows(false, true);
-  Compose();
-}
-
-int ListView::HandleKey(WPARAM key, LPARAM) {
-  if (GetKeyState(VK_CONTROL) < 0) return -1;
-  return key >= VK_LEFT && key <= VK_DOWN ? 1 : 0;
-}
-
-// ---- layout ---------------------------------------------------------------------------------
 
 void ListView::Layout() {
   std::lock_guard lock(m_lock);
@@ -256,12 +99,13 @@ void ListView::Layout() {
   m_headerRect = m_contentRect = m_outerRect;
   Gdiplus::REAL fontHeight = 0;
   if (Font() && SurfaceGraphics()) gdip::GdipGetFontHeight(Font(), SurfaceGraphics(), &fontHeight);
-  m_lineHeight = static_cast<int>(fontHeight + 3);
+  m_lineHeight = static_cast<int>(fontHeight + kLineSpacing);
   m_textLineHeight = 0;
   int headerHeight = 0;
   if (!m_headerHidden) {
     const int iconHeight = IconHeight(m_headerImages);
-    headerHeight = (iconHeight == 0 || iconHeight < m_lineHeight) ? m_lineHeight + 6 : iconHeight + 6;
+    headerHeight = (iconHeight == 0 || iconHeight < m_lineHeight) ? m_lineHeight + kHeaderPadding
+                                                                  : iconHeight + kHeaderPadding;
   }
   m_headerRect.Height = static_cast<float>(headerHeight);
   m_contentRect.Y += static_cast<float>(headerHeight);
@@ -269,11 +113,12 @@ void ListView::Layout() {
   m_viewRect = m_contentRect;
   const int rowIconHeight = IconHeight(m_rowImages);
   if (m_viewMode == ListViewMode::Icons) {
-    m_rowHeight = m_lineHeight + rowIconHeight + 8;
-    m_itemWidth = m_rowHeight + 20;
+    m_rowHeight = m_lineHeight + rowIconHeight + kIconItemPadding;
+    m_itemWidth = m_rowHeight + kIconItemSideRoom;
     m_itemsPerLine = std::max(static_cast<int>(m_viewRect.Width) / m_itemWidth, 1);
   } else {
-    m_rowHeight = (rowIconHeight != 0 && rowIconHeight >= m_lineHeight) ? rowIconHeight + 6 : m_lineHeight + 3;
+    m_rowHeight = (rowIconHeight != 0 && rowIconHeight >= m_lineHeight) ? rowIconHeight + kIconRowPadding
+                                                                         : m_lineHeight + kRowPadding;
   }
   LayoutHook(m_outerRect, m_headerRect, m_contentRect);
 }
@@ -325,14 +170,15 @@ void ListView::PaintBackground() {
     Canvas::DrawFrame(graphics.get(), RectF(1, 1, width - 2, height - 2), kInnerFrame);
 }
 
-void ListView::PaintHeader(bool rebuild) {
+void ListView::PaintHeader(Recreate recreate) {
   std::lock_guard lock(m_lock);
   RectF area(0, 0, m_headerRect.Width, m_headerRect.Height);
   const int totalWidth = TotalWidthLocked();
   if (static_cast<float>(totalWidth) > area.Width) area.Width = static_cast<float>(totalWidth);
   UINT currentWidth = 0;
   if (m_pictures->header) gdip::GdipGetImageWidth(m_pictures->header.get(), &currentWidth);
-  if (!m_pictures->header || static_cast<int>(currentWidth) != static_cast<int>(area.Width) || rebuild) {
+  if (!m_pictures->header || static_cast<int>(currentWidth) != static_cast<int>(area.Width) ||
+      recreate == Recreate::Yes) {
     m_pictures->header = NewPicture(static_cast<int>(area.Width), static_cast<int>(area.Height));
     if (m_viewMode == ListViewMode::Report && m_horizontalBar) {
       const bool wider = area.Width > m_contentRect.Width;
@@ -359,7 +205,7 @@ void ListView::PaintHeader(bool rebuild) {
     const auto w = static_cast<float>(column.width);
     if (w > 0) {
       const RectF inner(x + 1, 1, w - 1, area.Height - 3);
-      const GdipBitmapPtr image = ListIcon(m_headerImages, column.image);
+      const GdipBitmapPtr image = ImageListIcon(m_headerImages, column.image);
       const std::wstring title = TextToWide(column.title);
       const Gdiplus::SizeF size = MeasuredSize(graphics.get(), title, Font(), m_format.get(), inner);
       RectF textRect, imageRect;
@@ -376,9 +222,9 @@ void ListView::PaintHeader(bool rebuild) {
   Canvas::DrawLine(graphics.get(), kLineColour, 0, area.Height - 2, area.Width, area.Height - 2);
 }
 
-void ListView::PaintRows(bool recreate, bool paint) {
+void ListView::PaintRows(Recreate recreate, Draw draw) {
   std::lock_guard lock(m_lock);
-  if (recreate) {
+  if (recreate == Recreate::Yes) {
     const bool icons = m_viewMode == ListViewMode::Icons;
     const int width = icons ? static_cast<int>(m_contentRect.Width) : TotalWidthLocked();
     m_pictures->rows = NewPicture(width, static_cast<int>(m_contentRect.Height));
@@ -386,20 +232,21 @@ void ListView::PaintRows(bool recreate, bool paint) {
   m_firstVisibleRow = RowAtOffset(-m_horizontalOffset, -m_verticalOffset);
   m_lastVisibleRow = m_firstVisibleRow;
   if (m_rowHeight <= 0) return;  // no font: nothing fits
+  const bool paint = draw == Draw::Yes;
   if (paint) m_rowsGraphics = RowsGraphics();
-  if (paint) PaintRow(m_lastVisibleRow, false);
+  if (paint) PaintRow(m_lastVisibleRow, Present::No);
   const float viewHeight = m_viewRect.Height;
   if (m_viewMode == ListViewMode::Icons) {
     while (static_cast<float>((m_lastVisibleRow - 1) / m_itemsPerLine * m_rowHeight + m_verticalOffset) < viewHeight) {
       for (int k = 0; k < m_itemsPerLine; ++k) {
-        if (paint) PaintRow(m_lastVisibleRow, false);
+        if (paint) PaintRow(m_lastVisibleRow, Present::No);
         m_lastVisibleRow += 1;
       }
     }
   } else {
     while (static_cast<float>((m_lastVisibleRow - 1) * m_rowHeight + m_verticalOffset) < viewHeight) {
       m_lastVisibleRow += 1;
-      if (paint) PaintRow(m_lastVisibleRow, false);
+      if (paint) PaintRow(m_lastVisibleRow, Present::No);
     }
   }
   m_lastVisibleRow -= 1;
@@ -472,8 +319,23 @@ int ListView::TextLineHeight() {
   return m_textLineHeight;
 }
 
-void ListView::PaintReportCells(GpGraphics* graphics, int row, const ListRow& record, const RectF& item,
-                                RectF& frame) {
+RectF ListView::CellRect(float x, float width, const RectF& item) {
+  return RectF(x + 1, item.Y + 1, width - 3, item.Height - 2);
+}
+
+ListView::FirstCellPlaces ListView::PlaceFirstCell(const ListRow& record, RectF cell) const {
+  const auto indent = static_cast<float>(record.indent * IconWidth(m_rowImages));
+  cell.X += indent;
+  cell.Width -= indent;
+  if (!m_checkBoxes) return {cell, RectF()};
+  cell.X += kCheckBoxAdvance;
+  cell.Width -= kCheckBoxAdvance;
+  const RectF box(std::trunc(cell.X - kCheckBoxAdvance), std::trunc(cell.Y + (cell.Height - kCheckBoxSize) / 2),
+                  kCheckBoxSize, kCheckBoxSize);
+  return {cell, box};
+}
+
+void ListView::PaintReportCells(GpGraphics* graphics, const ListRow& record, const RectF& item, RectF& frame) {
   const RowColours colours = ColoursFor(record);
   const Gdiplus::SizeF lineSize(0, static_cast<float>(TextLineHeight()));
   float x = 0;
@@ -481,29 +343,20 @@ void ListView::PaintReportCells(GpGraphics* graphics, int row, const ListRow& re
     const ListColumn& column = *m_rows.Column(j);
     const auto w = static_cast<float>(column.width);
     if (w <= 0) continue;
-    RectF cell(x + 1, item.Y + 1, w - 3, item.Height - 2);
+    RectF cell = CellRect(x, w, item);
     if (j == 1) {
-      const auto indent = static_cast<float>(record.indent * IconWidth(m_rowImages));
-      cell.X += indent;
-      cell.Width -= indent;
-      if (m_checkBoxes) {
-        cell.X += kCheckBoxAdvance;
-        cell.Width -= kCheckBoxAdvance;
-        const RectF box(std::trunc(cell.X - kCheckBoxAdvance), std::trunc(cell.Y + (cell.Height - kCheckBoxSize) / 2),
-                        kCheckBoxSize, kCheckBoxSize);
-        if (GpImage* glyphs = CheckBoxGlyphs()) {
-          const float glyphX = record.checkState ? kMarkedGlyphX : 0;
-          const GdipBitmapPtr glyph = Canvas::CloneImageArea(glyphs, RectF(glyphX, 0, kCheckBoxSize, kCheckBoxSize));
-          if (glyph) Canvas::DrawImageCentered(graphics, glyph.get(), box, Canvas::Centred::Yes);
-        }
-        ListRow* stored = m_rows.Row(row);
-        stored->checkBoxX = static_cast<int>(box.X + static_cast<float>(Left()) + m_viewRect.X);
-        stored->checkBoxY = static_cast<int>(box.Y + static_cast<float>(Top()) + m_viewRect.Y);
+      const FirstCellPlaces places = PlaceFirstCell(record, cell);
+      cell = places.content;
+      GpImage* glyphs = m_checkBoxes ? CheckBoxGlyphs() : nullptr;
+      if (glyphs) {
+        const float glyphX = record.checkState ? kMarkedGlyphX : 0;
+        const GdipBitmapPtr glyph = Canvas::CloneImageArea(glyphs, RectF(glyphX, 0, kCheckBoxSize, kCheckBoxSize));
+        if (glyph) Canvas::DrawImageCentered(graphics, glyph.get(), places.checkBox, Canvas::Centred::Yes);
       }
     }
     const std::string_view text = record.texts.Get(static_cast<std::size_t>(j - 1));
     const int imageIndex = record.images.empty() ? -1 : record.images[static_cast<std::size_t>(j - 1)];
-    const GdipBitmapPtr image = ListIcon(m_rowImages, imageIndex);
+    const GdipBitmapPtr image = ImageListIcon(m_rowImages, imageIndex);
     RectF textRect, imageRect;
     Canvas::LayoutImageAndText(image.get(), Canvas::kImageAtLeftEdge, cell, lineSize, 1, 0, 0, textRect, imageRect);
     if (image) Canvas::DrawImageCentered(graphics, image.get(), imageRect, Canvas::Centred::Yes);
@@ -525,11 +378,12 @@ void ListView::PaintItem(GpGraphics* graphics, const ListRow& record, const Rect
   Canvas::SetClipRect(graphics, inner, Gdiplus::CombineModeReplace);
   gdip::GdipGraphicsClear(graphics, background);
   const int imageIndex = record.images.empty() ? -1 : record.images[0];
-  const GdipBitmapPtr image = ListIcon(m_rowImages, imageIndex);
+  const GdipBitmapPtr image = ImageListIcon(m_rowImages, imageIndex);
   const std::wstring text = TextToWide(record.texts.Get(0));
   const Gdiplus::SizeF size = MeasuredSize(graphics, text, Font(), m_format.get(), inner);
   RectF textRect, imageRect;
-  Canvas::LayoutImageAndText(image.get(), m_itemArrangement, inner, size, icons ? 0.0f : 2.0f, icons ? 3.0f : 0.0f,
+  const int arrangement = icons ? Canvas::kImageAtTop : Canvas::kImageAtLeftEdge;
+  Canvas::LayoutImageAndText(image.get(), arrangement, inner, size, icons ? 0.0f : 2.0f, icons ? 3.0f : 0.0f,
                              2, textRect, imageRect);
   if (image) Canvas::DrawImageCentered(graphics, image.get(), imageRect, Canvas::Centred::Yes);
   if (text.empty()) return;
@@ -558,7 +412,7 @@ void ListView::PaintGridLines(GpGraphics* graphics, const RectF& item) {
                        item.Y + item.Height - 1);
 }
 
-void ListView::PaintRow(int row, bool present) {
+void ListView::PaintRow(int row, Present present) {
   std::lock_guard lock(m_lock);
   if (row < m_firstVisibleRow || row > m_lastVisibleRow || row < 1 || !m_pictures->rows) return;
   // PaintRows lends one graphics for all its rows; a single row makes its own.
@@ -579,20 +433,21 @@ void ListView::PaintRow(int row, bool present) {
     RectF frame = item;
     if (m_viewMode == ListViewMode::Report) {
       gdip::GdipGraphicsClear(g, colours.background);
-      PaintReportCells(g, row, *m_rows.Row(row), item, frame);
+      PaintReportCells(g, *record, item, frame);
     } else {
       PaintItem(g, *record, item, colours.text, colours.background);
     }
     Canvas::ResetClip(g);
     PaintGridLines(g, item);
-    if (present && m_focusFrameArmed && row == m_rows.FocusedRow() && record->state == kRowSelected) {
+    if (present == Present::Yes && m_focusFrame == FocusFrame::Armed && row == m_rows.FocusedRow() &&
+        record->state == kRowSelected) {
       Canvas::DrawFrame(g, frame, Canvas::kFrameDashed);
       drawFrame = true;
     }
   }
   own.reset();
-  if (drawFrame) m_focusFrameArmed = false;  // drawn once; the row's next repaint removes it
-  if (!present) return;
+  if (drawFrame) m_focusFrame = FocusFrame::Off;  // drawn once; the row's next repaint removes it
+  if (present == Present::No) return;
 
   // Only this row goes onto the surface and the screen.
   const RectF onSurface(item.X + m_contentRect.X, item.Y + m_contentRect.Y, item.Width, item.Height);
@@ -625,14 +480,14 @@ void ListView::PresentArea(const RectF& elementRect) {
 bool ListView::RepaintFrom(int row) {
   std::lock_guard lock(m_lock);
   if (row < m_firstVisibleRow || row > m_lastVisibleRow) return false;
-  for (int r = row; r <= m_lastVisibleRow; ++r) PaintRow(r, true);
+  for (int r = row; r <= m_lastVisibleRow; ++r) PaintRow(r, Present::Yes);
   return true;
 }
 
 bool ListView::RepaintRow(int row) {
   std::lock_guard lock(m_lock);
   if (row < m_firstVisibleRow || row > m_lastVisibleRow) return false;
-  PaintRow(row, true);
+  PaintRow(row, Present::Yes);
   return true;
 }
 
@@ -685,229 +540,4 @@ bool ListView::HitTest(int x, int y, int& row, int* column) {
     }
   }
   return row != 0;
-}
-
-// ---- scrolling ---------------------------------------------------------------------------------------
-
-void ListView::OnHorizontalScroll(int position) {
-  m_horizontalOffset = -position;
-  Compose();
-}
-
-void ListView::OnVerticalScroll(int position) {
-  {
-    std::lock_guard lock(m_lock);
-    m_verticalOffset = -position;
-  }
-  PaintRows(false, true);
-  Compose();
-}
-
-void ListView::OnScrollTo(int position) {
-  OnVerticalScroll(position);
-  if (m_verticalBar) m_verticalBar->Position(position);
-}
-
-void ListView::OnMouseWheel(WPARAM wParam) {
-  if (!m_verticalBar || !m_verticalBar->Visible()) return;
-  {
-    std::lock_guard lock(m_lock);
-    const int step = m_viewMode == ListViewMode::Report ? kWheelRowsInReport * m_rowHeight : m_rowHeight;
-    const auto delta = static_cast<short>(HIWORD(wParam));
-    m_verticalOffset += delta > 0 ? step : -step;
-    const int bottom = TotalHeightLocked() - static_cast<int>(m_viewRect.Height);
-    if (m_verticalOffset > 0) m_verticalOffset = 0;
-    if (-m_verticalOffset > bottom) m_verticalOffset = -bottom;
-  }
-  m_verticalBar->Position(-m_verticalOffset);
-  PaintRows(false, true);
-  Compose();
-}
-
-void ListView::OnScrollRange() {
-  // Cleared first: an append after this point posts a new update.
-  m_scrollRangePending = false;
-  if (!m_verticalBar || !m_horizontalBar) return;
-  std::lock_guard lock(m_lock);
-  const int totalHeight = TotalHeightLocked();
-  const bool needed = static_cast<float>(totalHeight) > m_viewRect.Height;
-  m_verticalBar->Visible(needed);
-  if (needed) {
-    m_verticalBar->Maximum(totalHeight - static_cast<int>(m_viewRect.Height));
-    m_horizontalBar->Width(m_viewRect.Width - 2);
-    if (m_viewRect.Width != m_contentRect.Width - kBarThickness) {
-      m_viewRect.Width = m_contentRect.Width - kBarThickness;
-      Compose();
-    }
-    return;
-  }
-  if (m_verticalOffset != 0) {
-    m_verticalOffset = 0;
-    PaintRows(false, false);
-    m_verticalBar->Position(0);
-  }
-  m_viewRect.Width = m_contentRect.Width;
-  m_horizontalBar->Width(m_contentRect.Width - 2);
-}
-
-void ListView::OnCleared() {
-  {
-    std::lock_guard lock(m_lock);
-    m_verticalOffset = m_horizontalOffset = 0;
-    m_hotColumn = 0;
-  }
-  if (m_horizontalBar) m_horizontalBar->Position(0);
-  if (m_verticalBar) m_verticalBar->Position(0);
-  OnScrollRange();
-  PaintRows(false, true);
-  Compose();
-}
-
-void ListView::OnColumnsChanged(bool rows) {
-  PaintHeader(false);
-  if (rows) PaintRows(true, true);
-  Compose();
-}
-
-void ListView::OnRowRepaint(int kind, int row) {
-  if (static_cast<WPARAM>(kind) == kRowChanged) {
-    RepaintRow(row);
-    return;
-  }
-  if (RepaintFrom(row)) return;
-  std::unique_lock lock(m_lock);
-  if (row >= m_firstVisibleRow || !m_verticalBar || !m_verticalBar->Visible()) return;
-  if (static_cast<WPARAM>(kind) == kRowDeleted) {
-    const int bottom = TotalHeightLocked() - static_cast<int>(m_viewRect.Height);
-    if (-m_verticalOffset > bottom) m_verticalOffset = -bottom;
-  }
-  lock.unlock();
-  PaintRows(false, true);
-  Compose();
-}
-
-// ---- the pointer -----------------------------------------------------------------------------------------
-
-void ListView::OnMouseMove(LPARAM lParam) {
-  const int x = static_cast<short>(LOWORD(lParam));
-  const int y = static_cast<short>(HIWORD(lParam));
-  int row = 0, column = 1;
-  HitTest(x, y, row, &column);
-  std::unique_lock lock(m_lock);
-  if (row != 0 && m_hotTracking) {
-    if (row == m_rows.FocusedRow()) return;
-    lock.unlock();
-    FireEvent(m_pressHandler, row, 0, 0);
-    lock.lock();
-    const int old = m_rows.FocusedRow();
-    if (old != 0) {
-      m_rows.SetRowState(old, kRowNormal);
-      PaintRow(old, true);
-      m_rows.SetFocusedRowOnly(0);
-    }
-    m_rows.SetRowState(row, kRowSelected);
-    PaintRow(row, true);
-    m_rows.SetFocusedRowOnly(row);
-    return;
-  }
-  const int hot = m_rows.HotRow();
-  if (row == 0) {
-    lock.unlock();
-    ShowTooltip(std::string());
-    lock.lock();
-    if (hot != 0 && m_rows.RowState(hot) != kRowSelected) {
-      m_rows.SetRowState(hot, kRowNormal);
-      PaintRow(hot, true);
-      m_rows.SetHotRow(0);
-    }
-    return;
-  }
-  const std::string tip(m_rows.CellText(row, column));
-  if (row == hot) {
-    if (column != m_hotColumn) {
-      m_hotColumn = column;
-      lock.unlock();
-      ShowTooltip(tip);
-    }
-    return;
-  }
-  if (m_rows.IsRow(hot) && m_rows.RowState(hot) != kRowSelected) {
-    m_rows.SetRowState(hot, kRowNormal);
-    PaintRow(hot, true);
-  }
-  if (m_rows.RowState(row) != kRowSelected) {
-    m_rows.SetRowState(row, kRowHot);
-    PaintRow(row, true);
-  }
-  m_rows.SetHotRow(row);
-  m_hotColumn = column;
-  lock.unlock();
-  ShowTooltip(tip);
-}
-
-void ListView::OnMouseLeave() {
-  std::lock_guard lock(m_lock);
-  const int hot = m_rows.HotRow();
-  if (hot == 0 || m_rows.RowState(hot) == kRowSelected) return;
-  m_rows.SetRowState(hot, kRowNormal);
-  PaintRow(hot, true);
-  m_rows.SetHotRow(0);
-}
-
-void ListView::PressCheckBox(int row) {
-  int state = 0;
-  {
-    std::lock_guard lock(m_lock);
-    ListRow* record = m_rows.Row(row);
-    if (!record) return;
-    record->checkState = record->checkState == 0 ? 1 : 0;
-    state = record->checkState;
-    PaintRow(row, true);
-  }
-  FireEvent(m_checkHandler, row, state, 0);
-}
-
-void ListView::OnButtonDown(UINT message, WPARAM, LPARAM lParam) {
-  const int x = static_cast<short>(LOWORD(lParam));
-  const int y = static_cast<short>(HIWORD(lParam));
-  int row = 0;
-  if (!HitTest(x, y, row)) return;
-  bool onCheckBox = false;
-  {
-    std::lock_guard lock(m_lock);
-    if (m_checkBoxes) {
-      const ListRow* record = m_rows.Row(row);
-      const RectF box(static_cast<float>(record->checkBoxX + m_horizontalOffset),
-                      static_cast<float>(record->checkBoxY), kCheckBoxSize, kCheckBoxSize);
-      onCheckBox = PointInRect(box, static_cast<float>(x), static_cast<float>(y));
-    }
-  }
-  if (onCheckBox) {
-    PressCheckBox(row);
-    return;
-  }
-  FireEvent(m_pressHandler, row, 0, 0);
-  const PressButton button = message == WM_RBUTTONDOWN ? PressButton::Right : PressButton::Left;
-  PressModifier modifier = PressModifier::None;
-  if (GetKeyState(VK_CONTROL) < 0) {
-    modifier = PressModifier::Control;
-  } else if (GetKeyState(VK_SHIFT) < 0) {
-    modifier = PressModifier::Shift;
-  }
-  std::lock_guard lock(m_lock);
-  const PressOutcome outcome = m_rows.Press(row, button, modifier, m_singleSelection, row == m_rows.HotRow());
-  if (outcome.repaintAll) {
-    PaintRows(false, true);
-    Compose();
-    return;
-  }
-  for (int changed : outcome.repaint) PaintRow(changed, true);
-}
-
-void ListView::OnButtonUp(UINT message, LPARAM lParam) {
-  int row = 0;
-  HitTest(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), row);
-  const int focused = FocusedRow();
-  if (row != focused) return;
-  FireEvent(message == WM_LBUTTONUP ? m_releaseHandler : m_rightReleaseHandler, focused, 0, 0);
 }

@@ -381,6 +381,44 @@ TEST_F(ListViewTest, CheckBoxPressTogglesAndFiresOnlyTheCheckEvent) {
   Release(boxX + 20, boxY);
 }
 
+TEST_F(ListViewTest, CheckBoxFollowsItsRowWhereverTheViewIsScrolled) {
+  ListViewOptions options = Plain();
+  options.checkBoxes = true;
+  MakeFiveColumnList(options);
+  list->InsertColumn("wide", 200);  // wider than the view: the horizontal bar shows
+  Fill(40);
+  std::vector<Event> checks;
+  list->SetCheckHandler(Recorder(checks));
+  const struct {
+    const char* name;
+    int row;
+    int horizontal;  // scroll-bar position
+  } cases[] = {
+      {"at the top", 2, 0},
+      {"scrolled down", 30, 0},
+      {"scrolled right: the box moves left with the cells", 3, 10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    list->EnsureVisible(c.row);
+    list->OnHorizontalScroll(c.horizontal);
+    ui_test::PumpMessages();
+    // The box spans 17 pixels from the cell's left edge plus one.
+    const int boxLeft = list->Left() + ColumnLeft(1) + 1;
+    const int y = list->Top() + RowMiddleY(c.row);
+    MoveMouse(boxLeft + 12, y);
+    Click(boxLeft + 12, y);
+    EXPECT_EQ(list->CheckState(c.row), 1);
+    ASSERT_FALSE(checks.empty());
+    EXPECT_EQ(checks.back(), (Event{c.row, 1, 0}));
+    MoveMouse(boxLeft + 20, y);
+    Click(boxLeft + 20, y);
+    EXPECT_EQ(list->CheckState(c.row), 1);  // past the box: an ordinary press
+    EXPECT_EQ(list->FocusedRow(), c.row);
+  }
+  EXPECT_EQ(checks.size(), 3u);
+}
+
 TEST_F(ListViewTest, DoubleClickMakesTheRowFocusedBeforeTheHandlerReadsIt) {
   MakeFiveColumnList();
   Fill(6);
