@@ -1,7 +1,9 @@
 // The element base on a real host window: tree, geometry, state, message
 // delivery, handlers, the paint cycle and transitions, and calls from a
 // worker thread.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/RecordingElement.h"
 #include "ui/core/Element.h"
 
 #include <gtest/gtest.h>

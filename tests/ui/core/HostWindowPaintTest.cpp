@@ -3,7 +3,8 @@
 // clip, resizing, the show and close animations and the background
 // cross-fade. Pixels are read from the host's back buffer; presentations are
 // recorded through the host's presentation observer, never timed.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
 #include "ui/core/HostWindow.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,12 @@
 
 #include <windowsx.h>
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/ModalScript.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/PostedInput.h"
+#include "tests/ui/support/RecordingElement.h"
+#include "tests/ui/support/ThreadWindows.h"
 #include "ui/controls/popupmenu/EditContextMenu.h"
 #include "ui/controls/popupmenu/MenuPanel.h"
 #include "ui/core/WindowProperties.h"
