@@ -385,14 +385,16 @@ TEST_F(PopupMenuTest, CommandReachesTheElementUnderThePointerBeforePopupReturns)
     LPARAM element;
     bool menuAlive, menuVisible, popupReturned;
   };
+  std::vector<Delivery> deliveries;
+  bool popupReturned = false;
+  target.SetEventHandler(WM_COMMAND, [&](Element*, Element*, UINT, WPARAM wParam, LPARAM lParam) {
+    deliveries.push_back({wParam, lParam, IsWindow(shown.Root()) != FALSE, IsWindowVisible(shown.Root()) != FALSE,
+                          popupReturned});
+  });
   enum class Choose { ByClick, ByAccessKey };
   for (Choose how : {Choose::ByClick, Choose::ByAccessKey}) {
-    std::vector<Delivery> deliveries;
-    bool popupReturned = false;
-    target.SetEventHandler(WM_COMMAND, [&](Element*, Element*, UINT, WPARAM wParam, LPARAM lParam) {
-      deliveries.push_back({wParam, lParam, IsWindow(shown.Root()) != FALSE, IsWindowVisible(shown.Root()) != FALSE,
-                            popupReturned});
-    });
+    deliveries.clear();
+    popupReturned = false;
     PopupMenu menu;
     FillEditContextMenu(menu);
     POINT pointer{70, 60};
