@@ -360,10 +360,10 @@ void Element::Opacity(int opacity, RedrawOption redraw) {
   });
 }
 
-void Element::Tooltip(std::string text, bool showNow) {
+void Element::Tooltip(std::string text, TooltipShow show) {
   OnHostThread([&] {
     m_tooltip = text;
-    if (showNow) ShowTooltip(text);
+    if (show == TooltipShow::Now) ShowTooltip(text);
   });
 }
 

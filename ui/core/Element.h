@@ -74,6 +74,10 @@ struct ElementOptions {
 
 enum class RedrawOption { No, Yes };
 
+// Whether Element::Tooltip shows the new text at once or waits for the
+// pointer to rest on the element.
+enum class TooltipShow { Later, Now };
+
 // Where Element::ZOrder puts an element in its list.
 enum ZOrderPosition : int {
   kZOrderLast = 1,   // drawn last, over its siblings, and hit first
@@ -154,7 +158,7 @@ class Element {
   void Cursor(HCURSOR cursor) { m_cursor = cursor; }
   void CursorId(LPCWSTR systemCursor) { m_cursor = LoadCursorW(nullptr, systemCursor); }
   std::string Tooltip() const { return m_tooltip; }
-  void Tooltip(std::string text, bool showNow = false);
+  void Tooltip(std::string text, TooltipShow show = TooltipShow::Later);
   void ShowTooltip(const std::string& text);
   std::string Tag() const { return m_tag; }
   void Tag(std::string tag) { m_tag = std::move(tag); }

@@ -45,6 +45,8 @@ constexpr int kBoxHeight = 150;
 const RectF kTextWithIcon(85, 43, 200, 50);
 const RectF kTextWithoutIcon(30, 43, 260, 50);
 constexpr int kVerticalMargin = 100;
+constexpr int kGrownTextWidthSlack = 10;  // added to a measured text wider than its area
+constexpr int kGrownTextHeightSlack = 5;
 constexpr int kOneLineHeight = 30;     // a text lower than this moves down
 constexpr int kOneLineDrop = 4;
 constexpr int kButtonPitch = 75;       // from one button's left edge to the next
@@ -56,8 +58,6 @@ constexpr int kPlainButtonHeight = 24;
 constexpr int kSkinnedButtonHeight = 26;
 constexpr COLORREF kDefaultBackground = RGB(0, 136, 255);
 constexpr int kDefaultLayeredAlpha = 210;
-constexpr int kOwnerFramePictureOnly = 1;
-constexpr int kBoxFrameRounded = 7;
 
 // Step 1 and 3: the reference rectangle (left, top, right or width, bottom or
 // height) and the origin of a box of the size in it.
@@ -130,13 +130,17 @@ std::optional<ButtonTag> ParseTag(const std::string& tag) {
   ButtonTag parsed;
   const char* p = tag.data();
   const char* end = tag.data() + tag.size();
-  auto number = [&](auto& value, bool last) {
+  // A field before the last ends at a '|'; the last ends the tag.
+  enum class Field { Inner, Last };
+  auto number = [&](auto& value, Field field) {
+    const bool last = field == Field::Last;
     auto [next, error] = std::from_chars(p, end, value);
     if (error != std::errc() || (last ? next != end : (next == end || *next != '|'))) return false;
     p = last ? next : next + 1;
     return true;
   };
-  if (!number(parsed.reference, false) || !number(parsed.code, false) || !number(parsed.position, true))
+  if (!number(parsed.reference, Field::Inner) || !number(parsed.code, Field::Inner) ||
+      !number(parsed.position, Field::Last))
     return std::nullopt;
   return parsed;
 }
@@ -178,7 +182,8 @@ HostWindowOptions MessageBoxWindow::HostOptions() const {
   } else if (HostWindow* ownerHost = HostWindow::FromWindow(m_owner)) {
     options.layeredAlpha = ownerHost->LayeredAlpha();
     options.imageLayout = ownerHost->ImageLayout();
-    options.frameStyle = ownerHost->FrameStyle() == kOwnerFramePictureOnly ? kBoxFrameRounded : ownerHost->FrameStyle();
+    options.frameStyle =
+        ownerHost->FrameStyle() == kFrameStylePictureOnly ? kFrameStyleRounded : ownerHost->FrameStyle();
     options.spareOption = ownerHost->SpareOption();
     options.blurBehind = ownerHost->BlurBehind();
     options.draggable = true;
@@ -278,14 +283,14 @@ int MessageBoxWindow::Run() {
   if (textWidth > textRect.Width) {
     width = textWidth + horizontalMargin;
     MoveWindow(m_window, CentredX(reference, width), CentredY(reference, height), width, height, FALSE);
-    textRect.Width = static_cast<float>(textWidth + 10);
+    textRect.Width = static_cast<float>(textWidth + kGrownTextWidthSlack);
   }
   if (textHeight > textRect.Height) {
     height = textHeight + kVerticalMargin;
     RECT now{};
     GetWindowRect(m_window, &now);
     MoveWindow(m_window, now.left, CentredY(reference, height), width, height, FALSE);
-    textRect.Height = static_cast<float>(textHeight + 5);
+    textRect.Height = static_cast<float>(textHeight + kGrownTextHeightSlack);
   }
   if (textHeight < kOneLineHeight) textRect.Y += kOneLineDrop;
 

@@ -22,18 +22,15 @@ constexpr int kItemHeight = 22;
 constexpr int kSeparatorHeight = 3;
 constexpr int kItemLeft = 8;
 constexpr int kSeparatorLeft = 33;
+constexpr int kSeparatorInset = 40;      // a separator is this much narrower than the menu
 constexpr int kMargin = 8;               // above the first item and below the last
 constexpr int kSubmenuOverlap = 10;      // a submenu covers this much of its parent
 constexpr int kSubmenuRise = 7;          // a submenu's first item lines up one pixel below its panel's top
 constexpr int kFlipSlack = 5;
 constexpr int kLayeredAlpha = 240;
-constexpr int kFramePictureOnly = 1;
 constexpr DWORD kMenuExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
 // WS_SYSMENU and the class-specific bits the menu window must not keep.
 constexpr LONG kStyleBitsToClear = 0x000804B0;
-constexpr int kShowAtOnce = 0;
-constexpr int kWipeFromLeft = 3;   // show and close animation: a wipe on the horizontal axis
-constexpr int kWipeFromRight = 4;
 constexpr int kWipeDuration = 100;
 constexpr COLORREF kFallbackBackground = RGB(0, 136, 255);
 
@@ -94,7 +91,7 @@ Placement PlaceRoot(int x, int y, const MenuSize& size, const WorkAreaRect& area
 Placement PlaceSubmenu(HWND parent, const MenuSize& size, const WorkAreaRect& area) {
   HostWindow* parentHost = HostWindow::FromWindow(parent);
   Element* panel = parentHost ? parentHost->Focus() : nullptr;
-  if (!panel) return {0, 0, false, false};
+  if (!panel) return {.ok = false};
   RECT p{};
   GetWindowRect(parent, &p);
   const RectF e = panel->Bounds();
@@ -267,10 +264,10 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   if (level == MenuLevel::Root) {
     place = PlaceRoot(x, y, size, area);
   } else {
-    host->SetCloseAnimation(kWipeFromLeft);
+    host->SetCloseAnimation(kAnimationWipeLeft);
     place = PlaceSubmenu(owner, size, area);
     if (!place.ok) return;
-    if (place.flipped) host->SetCloseAnimation(kWipeFromRight);
+    if (place.flipped) host->SetCloseAnimation(kAnimationWipeRight);
   }
 
   ToolkitWindowOptions windowOptions;
@@ -291,7 +288,7 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   hostOptions.backgroundColor = HostBackground(owner, color);
   hostOptions.frameFlags = 0;
   hostOptions.layeredAlpha = kLayeredAlpha;
-  hostOptions.frameStyle = kFramePictureOnly;
+  hostOptions.frameStyle = kFrameStylePictureOnly;
   hostOptions.spareOption = 0;
   hostOptions.resizable = false;
   hostOptions.draggable = false;
@@ -307,7 +304,7 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
     if (IsHidden(item)) continue;
     auto panel = std::make_unique<MenuPanel>();
     if (item.type == MenuItemType::Separator) {
-      panel->Create(window, kSeparatorLeft, top, size.width - 40, kSeparatorHeight, item);
+      panel->Create(window, kSeparatorLeft, top, size.width - kSeparatorInset, kSeparatorHeight, item);
       top += kSeparatorHeight;
     } else {
       panel->Create(window, kItemLeft, top, size.width - 2 * kItemLeft, kItemHeight, item);
@@ -320,9 +317,9 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   if (onShown) onShown(window, level == MenuLevel::Root);
   if (IsWindow(window)) {
     if (level == MenuLevel::Root)
-      host->Show(kShowAtOnce);
+      host->Show(kAnimationNone);
     else
-      host->Show(place.flipped ? kWipeFromRight : kWipeFromLeft, kWipeDuration);
+      host->Show(place.flipped ? kAnimationWipeRight : kAnimationWipeLeft, kWipeDuration);
   }
   if (IsWindow(window)) SetForegroundWindow(window);
 
