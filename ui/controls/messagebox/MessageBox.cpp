@@ -20,14 +20,14 @@ namespace {
 
 // ---- button sets ----------------------------------------------------------------------
 
-struct ButtonSpec {
+struct ButtonChoice {
   const char* caption;
   int result;
 };
 
 // Right to left.
-const std::vector<ButtonSpec>& ButtonSet(int kind) {
-  static const std::vector<ButtonSpec> sets[] = {
+const std::vector<ButtonChoice>& ButtonSet(int kind) {
+  static const std::vector<ButtonChoice> sets[] = {
       {{"确认", kResultOk}},
       {{"取消", kResultCancel}, {"确认", kResultOk}},
       {{"忽略", kResultIgnore}, {"重试", kResultRetry}, {"放弃", kResultAbort}},
@@ -59,8 +59,9 @@ constexpr int kSkinnedButtonHeight = 26;
 constexpr COLORREF kDefaultBackground = RGB(0, 136, 255);
 constexpr int kDefaultLayeredAlpha = 210;
 
-// Step 1 and 3: the reference rectangle (left, top, right or width, bottom or
-// height) and the origin of a box of the size in it.
+// The rectangle a box is centred in, and the centred origin. Centred on its
+// owner it is the owner's window rectangle (left, top, right, bottom); else
+// the work area as (left, top, width, height), centred by the same formula.
 struct Reference {
   double r0, r1, r2, r3;
 };
@@ -206,7 +207,7 @@ std::vector<std::string> MessageBoxWindow::Captions() const {
 }
 
 void MessageBoxWindow::CreateButtons(const std::vector<std::string>& captions, int width, int height) {
-  const std::vector<ButtonSpec>& set = ButtonSet(m_options.kind);
+  const std::vector<ButtonChoice>& set = ButtonSet(m_options.kind);
   const bool skinned = m_options.buttons == MessageBoxButtons::Skinned;
   for (size_t index = 0; index < captions.size(); ++index) {
     const int position = static_cast<int>(index) + 1;
@@ -275,7 +276,9 @@ int MessageBoxWindow::Run() {
   m_host->SetOnResize([this](HWND, int w, int h) { OnResize(w, h); });
   m_host->SetOnClick([this](HWND, Element* element, WPARAM, LPARAM, int kind) { OnClick(element, kind); });
 
-  // Steps 6 to 9: grow the box around a large text.
+  // A text wider or taller than its area grows the box around it (kept
+  // centred) and the area with a little slack; a single line moves down to
+  // sit level with the icon.
   const std::wstring wide = TextToUtf16(m_text, kCodePageAnsi);
   RectF measured;
   MeasureText(m_host->BackBuffer().GraphicsContext(), wide.c_str(), DefaultFont(), RectF(), nullptr, measured);
@@ -319,7 +322,7 @@ int MessageBoxWindow::Run() {
 
 std::vector<std::string> MessageBoxCaptions(int kind) {
   std::vector<std::string> captions;
-  for (const ButtonSpec& spec : ButtonSet(kind)) captions.emplace_back(spec.caption);
+  for (const ButtonChoice& choice : ButtonSet(kind)) captions.emplace_back(choice.caption);
   return captions;
 }
 

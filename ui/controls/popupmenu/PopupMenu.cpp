@@ -11,7 +11,7 @@
 #include "ui/core/WindowProperties.h"
 #include "text/Encoding.h"
 
-// Sections: items · showing (Popup, ShowSubmenu, Run and its steps) · the default background.
+// Sections: items · showing (Popup, ShowSubmenu, Run and its helpers) · the default background.
 
 namespace {
 
@@ -43,8 +43,9 @@ struct MenuSize {
   int height = 0;
 };
 
-// Step 2: the size from the items, measured on the screen DC with its default
-// font (the raw caption, '&' included).
+// The window's size: the items' heights, and for an automatic width (0) the
+// widest caption, measured on the screen DC with its default font (the raw
+// caption, '&' included).
 MenuSize MeasureMenu(const std::vector<MenuItem>& items, int requestedWidth) {
   MenuSize size{requestedWidth, 0};
   const bool automatic = requestedWidth == 0;
@@ -75,7 +76,8 @@ struct Placement {
   bool ok = true;
 };
 
-// Step 3: a root menu at the pointer, flipped to stay inside the work area.
+// Where a root menu opens: at (x, y) when given, else at the pointer, flipped
+// to stay inside the work area.
 Placement PlaceRoot(int x, int y, const MenuSize& size, const WorkAreaRect& area) {
   if (x != 0 || y != 0) return {x, y};
   POINT pointer{};
@@ -86,8 +88,8 @@ Placement PlaceRoot(int x, int y, const MenuSize& size, const WorkAreaRect& area
   return place;
 }
 
-// Step 4: a submenu beside its parent's focus panel, on the left when the
-// right side has no room.
+// Where a submenu opens: beside its parent's focus panel, on the left when
+// the right side has no room. Not ok when the parent has no focus panel.
 Placement PlaceSubmenu(HWND parent, const MenuSize& size, const WorkAreaRect& area) {
   HostWindow* parentHost = HostWindow::FromWindow(parent);
   Element* panel = parentHost ? parentHost->Focus() : nullptr;
@@ -107,7 +109,10 @@ Placement PlaceSubmenu(HWND parent, const MenuSize& size, const WorkAreaRect& ar
   return place;
 }
 
-// Step 6: the chain's properties.
+// Links the menu window into its chain through window properties: the popup
+// mark, the root menu of the chain, for a root the element it was opened on
+// (which takes the focus) and for a submenu its parent's link to it, and the
+// colour the background painter reads.
 void MarkMenuWindow(HWND window, HWND owner, MenuLevel level, ARGB color) {
   SetPropW(window, kPropPopupFlags, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(kPopupMenu)));
   if (level == MenuLevel::Root) {
@@ -137,8 +142,9 @@ COLORREF HostBackground(HWND owner, ARGB color) {
   return ownerHost ? ownerHost->BackgroundColor() : kFallbackBackground;
 }
 
-// Step 12: the menu's own loop. Every message of the thread is dispatched.
-// A WM_QUIT ends it and is consumed.
+// The menu's own modal loop, until its window is gone. Every message of the
+// thread is dispatched, so the owner and the other menus of the chain keep
+// working while it runs. A WM_QUIT ends it and is consumed.
 void RunMenuLoop(HWND window) {
   MSG message;
   while (IsWindow(window)) {
@@ -297,7 +303,7 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   if (const LONG style = GetWindowLongW(window, GWL_STYLE); style & kStyleBitsToClear)
     SetWindowLongW(window, GWL_STYLE, style & ~kStyleBitsToClear);
 
-  // Step 9: one panel per visible item.
+  // One panel per visible item, top to bottom; hidden items take no room.
   std::vector<std::unique_ptr<MenuPanel>> panels;
   int top = kMargin;
   for (const MenuItem& item : items) {
