@@ -360,10 +360,10 @@ void Element::Opacity(int opacity, RedrawOption redraw) {
   });
 }
 
-void Element::Tooltip(std::string text, bool showNow) {
+void Element::Tooltip(std::string text, TooltipShow show) {
   OnHostThread([&] {
     m_tooltip = text;
-    if (showNow) ShowTooltip(text);
+    if (show == TooltipShow::Now) ShowTooltip(text);
   });
 }
 
@@ -383,31 +383,30 @@ int Element::HandleMessage(UINT, WPARAM, LPARAM) { return kNotHandled; }
 
 void Element::SetEventHandler(UINT message, ElementHandler handler) {
   OnHostThread([&] {
-    for (auto& entry : m_handlers) {
-      if (entry.first == message) {
-        entry.second = std::move(handler);
-        return;
-      }
+    if (handler) {
+      m_handlers.emplace_back(message, std::move(handler));
+    } else {
+      std::erase_if(m_handlers, [message](const auto& entry) { return entry.first == message; });
     }
-    m_handlers.emplace_back(message, std::move(handler));
   });
 }
 
 int Element::Dispatch(Element* element, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!element) return 0;
   const int result = element->HandleMessage(message, wParam, lParam);
+  // The handlers due are copied before any runs: a handler may bind or
+  // unbind handlers, which would move the list under a loop over it.
+  std::vector<ElementHandler> due;
   for (const auto& [code, handler] : element->m_handlers) {
     // 515 names the double click, which arrives as a marked WM_LBUTTONDOWN;
     // it never fires for a plain WM_LBUTTONDBLCLK.
     const bool matches = code == kDoubleClickHandlerCode
                              ? message == WM_LBUTTONDOWN && wParam == DOUBLE_CLICK_MARK
                              : code == message;
-    if (!matches) continue;
-    // A copy: the handler may bind another handler to this very code.
-    ElementHandler call = handler;
-    if (call) call(element->m_parent ? element->m_parent : element, element, message, wParam, lParam);
-    break;
+    if (matches) due.push_back(handler);
   }
+  Element* receiver = element->m_parent ? element->m_parent : element;
+  for (const ElementHandler& handler : due) handler(receiver, element, message, wParam, lParam);
   return result;
 }
 

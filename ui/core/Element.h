@@ -74,6 +74,10 @@ struct ElementOptions {
 
 enum class RedrawOption { No, Yes };
 
+// Whether Element::Tooltip shows the new text at once or waits for the
+// pointer to rest on the element.
+enum class TooltipShow { Later, Now };
+
 // Where Element::ZOrder puts an element in its list.
 enum ZOrderPosition : int {
   kZOrderLast = 1,   // drawn last, over its siblings, and hit first
@@ -154,7 +158,7 @@ class Element {
   void Cursor(HCURSOR cursor) { m_cursor = cursor; }
   void CursorId(LPCWSTR systemCursor) { m_cursor = LoadCursorW(nullptr, systemCursor); }
   std::string Tooltip() const { return m_tooltip; }
-  void Tooltip(std::string text, bool showNow = false);
+  void Tooltip(std::string text, TooltipShow show = TooltipShow::Later);
   void ShowTooltip(const std::string& text);
   std::string Tag() const { return m_tag; }
   void Tag(std::string tag) { m_tag = std::move(tag); }
@@ -175,12 +179,20 @@ class Element {
   void DisableRedraw() { m_redrawEnabled = false; }
   void EnableRedraw() { m_redrawEnabled = true; }
 
-  // Binds a handler; binding a code again replaces its handler in place.
+  // Binds a handler to a message code (or kDoubleClickHandlerCode). Handlers
+  // add up: every handler bound to a code runs, in the order they were
+  // bound, so two features can bind the same key on one element. Binding an
+  // empty handler removes every handler bound to that code. Destroy removes
+  // them all.
   void SetEventHandler(UINT message, ElementHandler handler);
 
   // Delivers one message on the calling thread: the class's HandleMessage,
-  // then the first bound handler that matches. Returns HandleMessage's
-  // answer; a null element gives 0.
+  // then every bound handler that matches, in the order bound (a double
+  // click's marked press matches both WM_LBUTTONDOWN and
+  // kDoubleClickHandlerCode). The handlers that match when the message
+  // arrives are the ones that run: one bound or removed by a running handler
+  // counts from the next message. Returns HandleMessage's answer; a null
+  // element gives 0.
   static int Dispatch(Element* element, UINT message, WPARAM wParam, LPARAM lParam);
   // Delivery on the host window's thread; Send waits for the answer.
   int SendElementMessage(UINT message, WPARAM wParam, LPARAM lParam);

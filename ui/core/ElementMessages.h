@@ -69,6 +69,7 @@ enum ElementKind : int {
   kKindScrollBar = 19,
   kKindMenuPanel = 20,
   kKindDialogButton = 23,
+  kKindProgressBar = 24,
 };
 
 // Repaint transition effects.

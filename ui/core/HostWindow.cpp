@@ -99,7 +99,7 @@ bool HostWindow::Create(HWND window, const HostWindowOptions& options) {
   m_paintingSuspended = false;
   SetBackground(options.picture, options.backgroundColor ? std::optional<int>(static_cast<int>(*options.backgroundColor))
                                                          : std::optional<int>(-1),
-                -1, false);
+                BackgroundTransition::None);
   if (IsLayered()) Present();
 
   EnsureCommonControls();

@@ -83,6 +83,17 @@ struct HostWindowOptions {
   HWND skinSource = nullptr;
 };
 
+// How HostWindow::SetBackground shows the rebuilt skin: not at all (the
+// caller presents later), presented at once, or cross-faded from the old one.
+enum class BackgroundTransition { None, Present, CrossFade };
+// Whether HostWindow::SetBackground keeps the elements' surfaces (a resize
+// only recomposes them) or asks each visible element to refresh its picture
+// (ELM_REFRESH) for the new background.
+enum class KeepSurfaces { No, Yes };
+// What composition draws for an element in a transition: the current
+// transition frame, or its surface as it is.
+enum class TransitionFrames { Draw, Skip };
+
 // Element callbacks: (host window, element, wParam, lParam, element kind).
 using ElementCallback = std::function<void(HWND, Element*, WPARAM, LPARAM, int kind)>;
 // A hook that sees every message first; anything but kNotHandled is the answer.
@@ -168,13 +179,14 @@ class HostWindow {
   void Repaint(const RectF& rect, int mode);
   void ComposeRect(const RectF& rect, bool present);
   void ComposeTree(Element* first, const RectF& dirty, GpGraphics* graphics);
-  void ComposeAll(Element* first, GpGraphics* graphics, bool refresh);
+  void ComposeAll(Element* first, GpGraphics* graphics, KeepSurfaces keepSurfaces);
   void PresentRect(const RectF& rect);
   void Present(std::optional<RectF> rect = std::nullopt);
   // Rebuilds the skin and repaints the window. `colour` -1 or omitted keeps
-  // the picture's average colour; transition 0 presents, 1 cross-fades.
+  // the picture's average colour.
   int SetBackground(std::span<const unsigned char> picture = {}, std::optional<int> colour = std::nullopt,
-                    int transition = 0, bool keepSurfaces = false);
+                    BackgroundTransition transition = BackgroundTransition::Present,
+                    KeepSurfaces keepSurfaces = KeepSurfaces::No);
   int Show(int animation, int duration = 200);
   const Surface& BackBuffer() const { return m_backBuffer; }
   // Recomposes and shows an element's rectangle at once (transition frames).
@@ -207,8 +219,8 @@ class HostWindow {
   HostWindow* SkinLender() const;
   // One element's picture into the back buffer: its surface at its opacity
   // (halved when disabled, unless it draws its own disabled look), or, when
-  // `transitions` and it is in one, the current transition frame.
-  void DrawElement(Element* element, GpGraphics* graphics, bool transitions);
+  // it is in a transition and `transitions` says Draw, the current frame.
+  void DrawElement(Element* element, GpGraphics* graphics, TransitionFrames transitions);
   // The surface at `opacity` blended from the element's premultiplied copy,
   // the pixels GDI+ would draw; false when that cannot be done (a rectangle
   // off whole pixels, no copy), and GDI+ has to draw it.

@@ -91,20 +91,20 @@ void HostWindow::FollowElementClip() {
 void HostWindow::ComposeTree(Element* first, const RectF& dirty, GpGraphics* graphics) {
   for (Element* element = first; element; element = element->NextSibling()) {
     if (!element->Visible() || !Overlaps(element->Bounds(), dirty)) continue;
-    DrawElement(element, graphics, true);
+    DrawElement(element, graphics, TransitionFrames::Draw);
     if (element->FirstChild())
       ComposeChildren(element, graphics, [&] { ComposeTree(element->FirstChild(), dirty, graphics); });
   }
   m_blendClip.Forget(m_backBuffer.Dc());  // nothing else draws through it
 }
 
-void HostWindow::ComposeAll(Element* first, GpGraphics* graphics, bool refresh) {
+void HostWindow::ComposeAll(Element* first, GpGraphics* graphics, KeepSurfaces keepSurfaces) {
   for (Element* element = first; element; element = element->NextSibling()) {
     if (!element->Visible()) continue;
-    if (refresh) Element::Dispatch(element, ELM_REFRESH, 0, 0);
-    DrawElement(element, graphics, false);
+    if (keepSurfaces == KeepSurfaces::No) Element::Dispatch(element, ELM_REFRESH, 0, 0);
+    DrawElement(element, graphics, TransitionFrames::Skip);
     if (element->FirstChild())
-      ComposeChildren(element, graphics, [&] { ComposeAll(element->FirstChild(), graphics, refresh); });
+      ComposeChildren(element, graphics, [&] { ComposeAll(element->FirstChild(), graphics, keepSurfaces); });
   }
   m_blendClip.Forget(m_backBuffer.Dc());
 }
@@ -119,7 +119,7 @@ void HostWindow::ComposeChildren(Element* element, GpGraphics* graphics, const s
   m_blendClip.Restore(dc, std::move(savedBlendClip));
 }
 
-void HostWindow::DrawElement(Element* element, GpGraphics* graphics, bool transitions) {
+void HostWindow::DrawElement(Element* element, GpGraphics* graphics, TransitionFrames transitions) {
   GpBitmap* surface = element->m_surface.get();
   if (!surface) return;  // an element of no width or height has no picture
   int opacity = element->Opacity();
@@ -127,7 +127,7 @@ void HostWindow::DrawElement(Element* element, GpGraphics* graphics, bool transi
     // A control that draws its own disabled look says so; the others fade.
     const bool ownLook = Element::Dispatch(element, ELM_QUERYDISABLEDLOOK, 0, 1) != kNotHandled;
     if (!ownLook) opacity = static_cast<int>(opacity * 0.5);
-  } else if (transitions && element->InTransition()) {
+  } else if (transitions == TransitionFrames::Draw && element->InTransition()) {
     LeaveDcToGdiPlus();
     DrawTransitionFrame(element, graphics, Canvas::VisibleClipBounds(graphics));
     return;

@@ -370,5 +370,5 @@ void HostWindow::OnSize(WPARAM wParam, LPARAM) {
   CreateSurfaces();
   // The elements keep their surfaces: a new size recomposes them, it does not
   // repaint them.
-  SetBackground({}, static_cast<int>(m_backgroundColor), 0, true);
+  SetBackground({}, static_cast<int>(m_backgroundColor), BackgroundTransition::Present, KeepSurfaces::Yes);
 }

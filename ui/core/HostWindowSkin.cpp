@@ -157,8 +157,8 @@ void HostWindow::ApplyBlurBehind(const RECT& area) {
   DwmEnableBlurBehindWindow(m_window, &blur);
 }
 
-int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optional<int> colour, int transition,
-                              bool keepSurfaces) {
+int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optional<int> colour,
+                              BackgroundTransition transition, KeepSurfaces keepSurfaces) {
   const int width = m_width;
   const int height = m_height;
   const RectF content(5, 5, static_cast<float>(width - 10), static_cast<float>(height - 10));
@@ -180,7 +180,7 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
   }
   GpImage* image = BackgroundImage();
 
-  if (transition == 1 && IsLayered()) {
+  if (transition == BackgroundTransition::CrossFade && IsLayered()) {
     m_fade.Create(width, height, Surface::Graphics::No, m_windowDc.Get());
     BitBlt(m_fade.Dc(), 0, 0, width, height, m_backBuffer.Dc(), 0, 0, SRCCOPY);
   }
@@ -299,15 +299,15 @@ int HostWindow::SetBackground(std::span<const unsigned char> picture, std::optio
         [this] { Present(); }, [this] { return IsLayered(); });
   }
   LayoutFrame();
-  ComposeAll(m_firstChild, graphics, !keepSurfaces);
+  ComposeAll(m_firstChild, graphics, keepSurfaces);
   if (m_frameStyle != kFrameStylePictureOnly) Canvas::ResetClip(graphics);
   FlushGraphics(graphics);
 
   m_paintingSuspended = false;
   if (m_blurBehind && IsLayered()) ApplyBlurBehind(RECT{6, 6, width - 5, height - 5});
-  if (transition == 0) {
+  if (transition == BackgroundTransition::Present) {
     Present();
-  } else if (transition == 1) {
+  } else if (transition == BackgroundTransition::CrossFade) {
     m_paintingSuspended = true;
     m_fadeAlpha = 0;
     SetTimer(m_window, reinterpret_cast<UINT_PTR>(this), 50, &HostWindow::FadeTimerProc);

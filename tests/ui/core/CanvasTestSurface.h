@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/Pixels.h"
 #include "ui/core/Canvas.h"
 
 namespace canvas_test {

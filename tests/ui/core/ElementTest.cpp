@@ -1,13 +1,16 @@
 // The element base on a real host window: tree, geometry, state, message
 // delivery, handlers, the paint cycle and transitions, and calls from a
 // worker thread.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/RecordingElement.h"
 #include "ui/core/Element.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -130,8 +133,7 @@ TEST_F(ElementTest, ResizingMakesANewSurfaceAndRepaints) {
 TEST_F(ElementTest, HandlersFireOnTheirCodeAndDoubleClickMark) {
   RecordingElement element;
   element.Create(window, RectF(0, 0, 10, 10), kKindLabel);
-  int presses = 0, doubleClicks = 0, firstBinding = 0;
-  element.SetEventHandler(WM_LBUTTONDOWN, [&](Element*, Element*, UINT, WPARAM, LPARAM) { ++firstBinding; });
+  int presses = 0, doubleClicks = 0;
   element.SetEventHandler(WM_LBUTTONDOWN, [&](Element*, Element*, UINT, WPARAM, LPARAM) { ++presses; });
   RecordingElement other;
   other.Create(window, RectF(0, 0, 10, 10), kKindLabel);
@@ -143,9 +145,99 @@ TEST_F(ElementTest, HandlersFireOnTheirCodeAndDoubleClickMark) {
     Element::Dispatch(e, WM_LBUTTONDBLCLK, 0, 0);  // never fires the 515 handler
   }
   EXPECT_EQ(presses, 2);
-  EXPECT_EQ(firstBinding, 0) << "binding a code again replaces its handler";
   EXPECT_EQ(doubleClicks, 1);
   EXPECT_EQ(Element::Dispatch(nullptr, WM_PAINT, 0, 0), 0);
+}
+
+// Handlers bound to one element, each logging its name when it runs.
+class ElementHandlerTest : public ElementTest {
+ protected:
+  void SetUp() override {
+    ElementTest::SetUp();
+    ASSERT_NE(element.Create(window, RectF(0, 0, 10, 10), kKindLabel), nullptr);
+  }
+  ElementHandler Logging(std::string name) {
+    return [this, name = std::move(name)](Element*, Element*, UINT, WPARAM, LPARAM) { ran.push_back(name); };
+  }
+  // The names of the handlers one message ran, in order.
+  std::vector<std::string> Deliver(UINT message, WPARAM wParam = 0) {
+    ran.clear();
+    Element::Dispatch(&element, message, wParam, 0);
+    return ran;
+  }
+
+  RecordingElement element;
+  std::vector<std::string> ran;
+};
+
+TEST_F(ElementHandlerTest, HandlersOnOneCodeAllRunInTheOrderBound) {
+  element.SetEventHandler(WM_KEYDOWN, Logging("first"));
+  element.SetEventHandler(WM_CHAR, Logging("char"));
+  element.SetEventHandler(WM_KEYDOWN, Logging("second"));
+  element.SetEventHandler(WM_KEYDOWN, Logging("third"));
+  EXPECT_EQ(Deliver(WM_KEYDOWN), (std::vector<std::string>{"first", "second", "third"}));
+  EXPECT_EQ(Deliver(WM_CHAR), (std::vector<std::string>{"char"})) << "a handler on another code is unaffected";
+  EXPECT_TRUE(Deliver(WM_KEYUP).empty());
+  EXPECT_EQ(element.Count(WM_KEYDOWN), 1) << "the class handles the message once, whatever the handlers";
+}
+
+TEST_F(ElementHandlerTest, AMarkedPressRunsThePressAndTheDoubleClickHandlers) {
+  element.SetEventHandler(kDoubleClickHandlerCode, Logging("double"));
+  element.SetEventHandler(WM_LBUTTONDOWN, Logging("press"));
+  EXPECT_EQ(Deliver(WM_LBUTTONDOWN, MK_LBUTTON), (std::vector<std::string>{"press"}));
+  EXPECT_EQ(Deliver(WM_LBUTTONDOWN, DOUBLE_CLICK_MARK), (std::vector<std::string>{"double", "press"}));
+}
+
+// A handler that binds more handlers to its own code while it runs: enough
+// of them that the list must grow, so delivery must not walk the list being
+// changed. The new handlers run from the next message on.
+TEST_F(ElementHandlerTest, HandlersBoundWhileRunningCountFromTheNextMessage) {
+  bool bound = false;
+  element.SetEventHandler(WM_KEYDOWN, [&](Element*, Element*, UINT, WPARAM, LPARAM) {
+    ran.push_back("binder");
+    if (bound) return;
+    bound = true;
+    for (int i = 0; i < 32; ++i) element.SetEventHandler(WM_KEYDOWN, Logging("late"));
+  });
+  element.SetEventHandler(WM_KEYDOWN, Logging("early"));
+  EXPECT_EQ(Deliver(WM_KEYDOWN), (std::vector<std::string>{"binder", "early"}));
+  const std::vector<std::string> next = Deliver(WM_KEYDOWN);
+  ASSERT_EQ(next.size(), 34u);
+  EXPECT_EQ(next[0], "binder");
+  EXPECT_EQ(next[1], "early");
+  EXPECT_EQ(std::count(next.begin(), next.end(), "late"), 32);
+}
+
+TEST_F(ElementHandlerTest, AnEmptyHandlerRemovesEveryHandlerOfItsCode) {
+  element.SetEventHandler(WM_KEYDOWN, Logging("first"));
+  element.SetEventHandler(WM_CHAR, Logging("char"));
+  element.SetEventHandler(WM_KEYDOWN, Logging("second"));
+  element.SetEventHandler(WM_KEYDOWN, nullptr);
+  EXPECT_TRUE(Deliver(WM_KEYDOWN).empty());
+  EXPECT_EQ(Deliver(WM_CHAR), (std::vector<std::string>{"char"}));
+  element.SetEventHandler(WM_KEYDOWN, Logging("again"));
+  EXPECT_EQ(Deliver(WM_KEYDOWN), (std::vector<std::string>{"again"})) << "the code can be bound again";
+  element.SetEventHandler(WM_KEYUP, nullptr);  // nothing bound there: nothing happens
+  EXPECT_EQ(Deliver(WM_CHAR), (std::vector<std::string>{"char"}));
+}
+
+// A handler that removes its code's handlers while it runs: the others due
+// for this message still run, and none runs for the next.
+TEST_F(ElementHandlerTest, RemovingHandlersWhileRunningCountsFromTheNextMessage) {
+  element.SetEventHandler(WM_KEYDOWN, [&](Element*, Element*, UINT, WPARAM, LPARAM) {
+    ran.push_back("remover");
+    element.SetEventHandler(WM_KEYDOWN, nullptr);
+  });
+  element.SetEventHandler(WM_KEYDOWN, Logging("after"));
+  EXPECT_EQ(Deliver(WM_KEYDOWN), (std::vector<std::string>{"remover", "after"}));
+  EXPECT_TRUE(Deliver(WM_KEYDOWN).empty());
+}
+
+TEST_F(ElementHandlerTest, DestroyRemovesEveryHandler) {
+  element.SetEventHandler(WM_KEYDOWN, Logging("first"));
+  element.Destroy();
+  ASSERT_NE(element.Create(window, RectF(0, 0, 10, 10), kKindLabel), nullptr);
+  EXPECT_TRUE(Deliver(WM_KEYDOWN).empty());
 }
 
 TEST_F(ElementTest, AChildsHandlerReceivesItsParentFirst) {

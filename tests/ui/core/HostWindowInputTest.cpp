@@ -2,7 +2,9 @@
 // posted to a real window: press, release and click, enter and leave, double
 // clicks, window dragging and maximising, resize borders, Tab, Enter, access
 // keys and the maximised size.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/RecordingElement.h"
+#include "tests/ui/support/ThreadWindows.h"
 #include "ui/core/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +26,7 @@ namespace {
 using ui_test::EventLog;
 using ui_test::PumpMessages;
 using ui_test::RecordingElement;
-
-// The tooltip control of the thread's one host window.
-BOOL CALLBACK FindTooltip(HWND candidate, LPARAM found) {
-  char className[64] = {};
-  GetClassNameA(candidate, className, sizeof className);
-  if (lstrcmpiA(className, TOOLTIPS_CLASSA) != 0) return TRUE;
-  *reinterpret_cast<HWND*>(found) = candidate;
-  return FALSE;
-}
-HWND ThreadTooltipWindow() {
-  HWND tooltip = nullptr;
-  EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&tooltip));
-  return tooltip;
-}
+using ui_test::ThreadTooltipWindow;
 
 WPARAM Handle(Element& element) { return reinterpret_cast<WPARAM>(&element); }
 

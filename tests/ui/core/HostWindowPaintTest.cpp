@@ -3,7 +3,8 @@
 // clip, resizing, the show and close animations and the background
 // cross-fade. Pixels are read from the host's back buffer; presentations are
 // recorded through the host's presentation observer, never timed.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
 #include "ui/core/HostWindow.h"
 
 #include <gtest/gtest.h>
@@ -668,14 +669,14 @@ TEST_F(HostWindowPaintTest, RebuildingTheSkinRefreshesVisibleElementsUnlessSurfa
   hidden->Visible(false);
   PumpMessages();
   struct Row {
-    bool keepSurfaces;
+    KeepSurfaces keepSurfaces;
     int refreshes;
   };
-  for (const Row& row : {Row{false, 1}, Row{true, 0}}) {
+  for (const Row& row : {Row{KeepSurfaces::No, 1}, Row{KeepSurfaces::Yes, 0}}) {
     for (SolidElement* e : {parent, child, hidden, hiddenChild}) e->refreshes = 0;
-    host->SetBackground({}, -1, 0, row.keepSurfaces);
-    EXPECT_EQ(parent->refreshes, row.refreshes) << "keep " << row.keepSurfaces;
-    EXPECT_EQ(child->refreshes, row.refreshes) << "keep " << row.keepSurfaces;
+    host->SetBackground({}, -1, BackgroundTransition::Present, row.keepSurfaces);
+    EXPECT_EQ(parent->refreshes, row.refreshes) << "keep " << (row.keepSurfaces == KeepSurfaces::Yes);
+    EXPECT_EQ(child->refreshes, row.refreshes) << "keep " << (row.keepSurfaces == KeepSurfaces::Yes);
     EXPECT_EQ(hidden->refreshes, 0);
     EXPECT_EQ(hiddenChild->refreshes, 0);
     EXPECT_EQ(Rgb(Pixel(80, 80)), Rgb(kBlue));
@@ -825,7 +826,7 @@ TEST_F(HostWindowPaintTest, ABackgroundCrossFadeTakesFiveStepsOf51) {
     options.layeredAlpha = row.layeredAlpha;
     Open(options);
     presented.clear();
-    host->SetBackground(MainBackgroundJpeg(), static_cast<int>(RGB(0, 0, 128)), 1);
+    host->SetBackground(MainBackgroundJpeg(), static_cast<int>(RGB(0, 0, 128)), BackgroundTransition::CrossFade);
     EXPECT_TRUE(host->PaintingSuspended());
     ASSERT_TRUE(PumpUntil([&] { return !host->PaintingSuspended(); }));
     EXPECT_EQ(Alphas(), row.alphas) << "layered " << row.layeredAlpha;

@@ -7,7 +7,7 @@
 
 #include "ui/core/ImageResources.h"
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/Pixels.h"
 
 #include <gtest/gtest.h>
 #include <psapi.h>

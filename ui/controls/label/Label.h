@@ -6,8 +6,9 @@
 //
 // Threads: every operation may be called from any thread (the search job sets
 // the count label from its worker). A change is carried out on the host
-// window's thread: the label sends itself a private message through the host
-// and the caller waits for the repaint. Readers take the label's lock.
+// window's thread (Element::OnHostThread) and the caller waits for the
+// repaint; before Create it is made at once on the calling thread. Readers
+// take the label's lock.
 
 #include <cstdint>
 #include <functional>

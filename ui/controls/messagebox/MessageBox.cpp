@@ -20,14 +20,14 @@ namespace {
 
 // ---- button sets ----------------------------------------------------------------------
 
-struct ButtonSpec {
+struct ButtonChoice {
   const char* caption;
   int result;
 };
 
 // Right to left.
-const std::vector<ButtonSpec>& ButtonSet(int kind) {
-  static const std::vector<ButtonSpec> sets[] = {
+const std::vector<ButtonChoice>& ButtonSet(int kind) {
+  static const std::vector<ButtonChoice> sets[] = {
       {{"确认", kResultOk}},
       {{"取消", kResultCancel}, {"确认", kResultOk}},
       {{"忽略", kResultIgnore}, {"重试", kResultRetry}, {"放弃", kResultAbort}},
@@ -45,6 +45,8 @@ constexpr int kBoxHeight = 150;
 const RectF kTextWithIcon(85, 43, 200, 50);
 const RectF kTextWithoutIcon(30, 43, 260, 50);
 constexpr int kVerticalMargin = 100;
+constexpr int kGrownTextWidthSlack = 10;  // added to a measured text wider than its area
+constexpr int kGrownTextHeightSlack = 5;
 constexpr int kOneLineHeight = 30;     // a text lower than this moves down
 constexpr int kOneLineDrop = 4;
 constexpr int kButtonPitch = 75;       // from one button's left edge to the next
@@ -56,11 +58,10 @@ constexpr int kPlainButtonHeight = 24;
 constexpr int kSkinnedButtonHeight = 26;
 constexpr COLORREF kDefaultBackground = RGB(0, 136, 255);
 constexpr int kDefaultLayeredAlpha = 210;
-constexpr int kOwnerFramePictureOnly = 1;
-constexpr int kBoxFrameRounded = 7;
 
-// Step 1 and 3: the reference rectangle (left, top, right or width, bottom or
-// height) and the origin of a box of the size in it.
+// The rectangle a box is centred in, and the centred origin. Centred on its
+// owner it is the owner's window rectangle (left, top, right, bottom); else
+// the work area as (left, top, width, height), centred by the same formula.
 struct Reference {
   double r0, r1, r2, r3;
 };
@@ -130,13 +131,17 @@ std::optional<ButtonTag> ParseTag(const std::string& tag) {
   ButtonTag parsed;
   const char* p = tag.data();
   const char* end = tag.data() + tag.size();
-  auto number = [&](auto& value, bool last) {
+  // A field before the last ends at a '|'; the last ends the tag.
+  enum class Field { Inner, Last };
+  auto number = [&](auto& value, Field field) {
+    const bool last = field == Field::Last;
     auto [next, error] = std::from_chars(p, end, value);
     if (error != std::errc() || (last ? next != end : (next == end || *next != '|'))) return false;
     p = last ? next : next + 1;
     return true;
   };
-  if (!number(parsed.reference, false) || !number(parsed.code, false) || !number(parsed.position, true))
+  if (!number(parsed.reference, Field::Inner) || !number(parsed.code, Field::Inner) ||
+      !number(parsed.position, Field::Last))
     return std::nullopt;
   return parsed;
 }
@@ -178,7 +183,8 @@ HostWindowOptions MessageBoxWindow::HostOptions() const {
   } else if (HostWindow* ownerHost = HostWindow::FromWindow(m_owner)) {
     options.layeredAlpha = ownerHost->LayeredAlpha();
     options.imageLayout = ownerHost->ImageLayout();
-    options.frameStyle = ownerHost->FrameStyle() == kOwnerFramePictureOnly ? kBoxFrameRounded : ownerHost->FrameStyle();
+    options.frameStyle =
+        ownerHost->FrameStyle() == kFrameStylePictureOnly ? kFrameStyleRounded : ownerHost->FrameStyle();
     options.spareOption = ownerHost->SpareOption();
     options.blurBehind = ownerHost->BlurBehind();
     options.draggable = true;
@@ -201,7 +207,7 @@ std::vector<std::string> MessageBoxWindow::Captions() const {
 }
 
 void MessageBoxWindow::CreateButtons(const std::vector<std::string>& captions, int width, int height) {
-  const std::vector<ButtonSpec>& set = ButtonSet(m_options.kind);
+  const std::vector<ButtonChoice>& set = ButtonSet(m_options.kind);
   const bool skinned = m_options.buttons == MessageBoxButtons::Skinned;
   for (size_t index = 0; index < captions.size(); ++index) {
     const int position = static_cast<int>(index) + 1;
@@ -270,7 +276,9 @@ int MessageBoxWindow::Run() {
   m_host->SetOnResize([this](HWND, int w, int h) { OnResize(w, h); });
   m_host->SetOnClick([this](HWND, Element* element, WPARAM, LPARAM, int kind) { OnClick(element, kind); });
 
-  // Steps 6 to 9: grow the box around a large text.
+  // A text wider or taller than its area grows the box around it (kept
+  // centred) and the area with a little slack; a single line moves down to
+  // sit level with the icon.
   const std::wstring wide = TextToUtf16(m_text, kCodePageAnsi);
   RectF measured;
   MeasureText(m_host->BackBuffer().GraphicsContext(), wide.c_str(), DefaultFont(), RectF(), nullptr, measured);
@@ -278,14 +286,14 @@ int MessageBoxWindow::Run() {
   if (textWidth > textRect.Width) {
     width = textWidth + horizontalMargin;
     MoveWindow(m_window, CentredX(reference, width), CentredY(reference, height), width, height, FALSE);
-    textRect.Width = static_cast<float>(textWidth + 10);
+    textRect.Width = static_cast<float>(textWidth + kGrownTextWidthSlack);
   }
   if (textHeight > textRect.Height) {
     height = textHeight + kVerticalMargin;
     RECT now{};
     GetWindowRect(m_window, &now);
     MoveWindow(m_window, now.left, CentredY(reference, height), width, height, FALSE);
-    textRect.Height = static_cast<float>(textHeight + 5);
+    textRect.Height = static_cast<float>(textHeight + kGrownTextHeightSlack);
   }
   if (textHeight < kOneLineHeight) textRect.Y += kOneLineDrop;
 
@@ -314,7 +322,7 @@ int MessageBoxWindow::Run() {
 
 std::vector<std::string> MessageBoxCaptions(int kind) {
   std::vector<std::string> captions;
-  for (const ButtonSpec& spec : ButtonSet(kind)) captions.emplace_back(spec.caption);
+  for (const ButtonChoice& choice : ButtonSet(kind)) captions.emplace_back(choice.caption);
   return captions;
 }
 

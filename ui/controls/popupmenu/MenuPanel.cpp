@@ -71,12 +71,8 @@ MenuPanel* MenuPanel::Create(HWND menuWindow, int x, int y, int width, int heigh
                              bool visible) {
   if (IsCreated()) return this;
   m_item = item;
-  StringFormatSpec format;
-  format.Create(Gdiplus::StringFormatFlagsNoWrap);
-  format.Alignment(Gdiplus::StringAlignmentNear);
-  format.Trimming(Gdiplus::StringTrimmingEllipsisCharacter);
-  format.HotkeyPrefix(Gdiplus::HotkeyPrefixShow);
-  m_format = format.Take();
+  m_format = StringFormatSpec::SingleLine(Gdiplus::StringAlignmentNear, Gdiplus::StringTrimmingEllipsisCharacter,
+                                          Gdiplus::HotkeyPrefixShow);
   ElementOptions options;
   options.visible = visible;
   options.focusable = true;
@@ -93,7 +89,7 @@ int MenuPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
         SendMessageW(HostWindow(), HWM_SETHOTKEY, reinterpret_cast<WPARAM>(this), static_cast<LPARAM>(key));
       break;
     case WM_PAINT:
-      Paint(m_state);
+      Paint(m_look);
       break;
     case WM_DESTROY:
       KillTimer(HostWindow(), TimerId());
@@ -103,12 +99,12 @@ int MenuPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
       OnMouseEnter();
       break;
     case ELM_MOUSELEAVE:
-      Paint(0);
+      Paint(Look::Plain);
       break;
     case WM_TIMER:
       if (wParam != TimerId()) break;
       KillTimer(HostWindow(), TimerId());
-      UpdateSubmenu(false);
+      UpdateSubmenu(Reopen::AfterDelay);
       break;
     case ELM_CLICK:
       OnClick();
@@ -134,11 +130,12 @@ void MenuPanel::OnMouseEnter() {
   } else if (focus == this) {
     host->ReplaceFocus(nullptr);
   }
-  Paint(1);
+  Paint(Look::Highlighted);
   StartTimer(kHoverDelay);
 }
 
-void MenuPanel::UpdateSubmenu(bool openNow, bool clicked) {
+void MenuPanel::UpdateSubmenu(Reopen reopen, SubmenuCause cause) {
+  const bool clicked = cause == SubmenuCause::Click;
   const HWND menuWindow = HostWindow();
   class HostWindow* host = Host();
   if (!host || !IsWindow(menuWindow)) return;
@@ -161,15 +158,15 @@ void MenuPanel::UpdateSubmenu(bool openNow, bool clicked) {
     SetForegroundWindow(GetParent(submenu));
     SetPropW(menuWindow, kPropMenuSubmenu, nullptr);
     PostMessageW(submenu, WM_CLOSE, 0, 0);
-    if (openNow)
-      UpdateSubmenu(false, clicked);
+    if (reopen == Reopen::AtOnce)
+      UpdateSubmenu(Reopen::AfterDelay, cause);
     else
       StartTimer(kReopenDelay);
     return;
   }
   if ((!clicked && host->Hover() != this) || m_item.type != MenuItemType::Submenu || !m_item.submenu) return;
   host->ReplaceFocus(this);
-  Paint(0);  // highlighted: a submenu item holding the focus
+  Paint(Look::Plain);  // shown highlighted all the same: a submenu item holding the focus
   SetPropW(menuWindow, kPropMenuActivePanel, this);
   PopupMenu* menu = m_item.submenu;
   menu->ShowSubmenu(menuWindow);
@@ -183,7 +180,7 @@ void MenuPanel::UpdateSubmenu(bool openNow, bool clicked) {
 void MenuPanel::OnClick() {
   switch (m_item.type) {
     case MenuItemType::Submenu:
-      UpdateSubmenu(true, true);
+      UpdateSubmenu(Reopen::AtOnce, SubmenuCause::Click);
       break;
     case MenuItemType::Command:
       DeliverCommand();
@@ -212,26 +209,26 @@ void MenuPanel::DeliverCommand() {
 
 // ---- painting ------------------------------------------------------------------
 
-void MenuPanel::Paint(int state) {
+void MenuPanel::Paint(Look look) {
   ElementPaint paint;
   if (!BeginPaint(this, paint) || !paint.graphics) {
     EndPaint(this, paint);
     return;
   }
-  PaintItem(paint.graphics, Width(), Height(), state);
+  PaintItem(paint.graphics, Width(), Height(), look);
   EndPaint(this, paint);
-  m_state = state;
+  m_look = look;
 }
 
-void MenuPanel::PaintItem(GpGraphics* graphics, int w, int h, int state) {
+void MenuPanel::PaintItem(GpGraphics* graphics, int w, int h, Look look) {
   if (m_item.type == MenuItemType::Separator) {
     Canvas::DrawLine(graphics, kSeparatorColour, 0, 1, static_cast<float>(w - 3), 1);
     return;
   }
-  if (state == 0 && m_item.type == MenuItemType::Submenu && HasFocus()) state = 1;
+  if (look == Look::Plain && m_item.type == MenuItemType::Submenu && HasFocus()) look = Look::Highlighted;
 
   ARGB textColour = m_item.textColor;
-  if (state == 1) {
+  if (look == Look::Highlighted) {
     ARGB highlight = m_item.highlightColor;
     if (highlight == 0) highlight = Canvas::ArgbFromColor(OwnerBackground(HostWindow()), kHighlightAlpha);
     textColour = Canvas::IsDarkColor(highlight) ? kHighlightTextLight : kHighlightTextDark;
@@ -251,7 +248,7 @@ void MenuPanel::PaintItem(GpGraphics* graphics, int w, int h, int state) {
                    m_item.textEffect, m_item.effectColor ? std::optional<ARGB>(m_item.effectColor) : std::nullopt);
 
   if (m_item.type == MenuItemType::Submenu) {
-    const ARGB fill = state == 1 ? kArrowHighlighted : kArrowPlain;
+    const ARGB fill = look == Look::Highlighted ? kArrowHighlighted : kArrowPlain;
     const float x = static_cast<float>(w), y = static_cast<float>(h) / 2;
     const PointF arrow[] = {{x - 8, y - 4.5f}, {x - 5, y - 1}, {x - 8, y + 2.5f}};
     if (GdipSolidFillPtr brush = Canvas::MakeSolidBrush(fill))

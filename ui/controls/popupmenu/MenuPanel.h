@@ -42,16 +42,26 @@ class MenuPanel : public Element {
 
   const MenuItem& Item() const { return m_item; }
   void Item(const MenuItem& item) { m_item = item; }
-  // 0 plain, 1 highlighted: the look last painted.
-  int PaintedState() const { return m_state; }
+  // How a panel is painted. A submenu item holding the focus (its submenu
+  // open) is painted highlighted even when asked for Plain.
+  enum class Look { Plain, Highlighted };
+  // The look last asked for.
+  Look PaintedLook() const { return m_look; }
 
+  // What made UpdateSubmenu run: the hover timer (the element under the
+  // pointer decides) or a click on this panel (it counts as the hover
+  // element).
+  enum class SubmenuCause { HoverTimer, Click };
+  // When a submenu closed to make way opens the next: from the hover timer
+  // after a delay, or at once.
+  enum class Reopen { AfterDelay, AtOnce };
   // Closes or opens submenus after the pointer rested or a click (see the
-  // table above). `clicked` treats the panel as the hover element.
-  void UpdateSubmenu(bool openNow, bool clicked = false);
+  // table above).
+  void UpdateSubmenu(Reopen reopen, SubmenuCause cause = SubmenuCause::HoverTimer);
 
  private:
-  void Paint(int state);
-  void PaintItem(GpGraphics* graphics, int width, int height, int state);
+  void Paint(Look look);
+  void PaintItem(GpGraphics* graphics, int width, int height, Look look);
   void OnMouseEnter();
   void OnClick();
   void DeliverCommand();
@@ -59,7 +69,7 @@ class MenuPanel : public Element {
   UINT_PTR TimerId() const { return reinterpret_cast<UINT_PTR>(this); }
 
   MenuItem m_item;
-  int m_state = 0;
+  Look m_look = Look::Plain;
   GdipStringFormatPtr m_format;
 };
 

@@ -11,7 +11,7 @@
 #include "ui/core/WindowProperties.h"
 #include "text/Encoding.h"
 
-// Sections: items · showing (Popup, ShowSubmenu, Run and its steps) · the default background.
+// Sections: items · showing (Popup, ShowSubmenu, Run and its helpers) · the default background.
 
 namespace {
 
@@ -22,18 +22,15 @@ constexpr int kItemHeight = 22;
 constexpr int kSeparatorHeight = 3;
 constexpr int kItemLeft = 8;
 constexpr int kSeparatorLeft = 33;
+constexpr int kSeparatorInset = 40;      // a separator is this much narrower than the menu
 constexpr int kMargin = 8;               // above the first item and below the last
 constexpr int kSubmenuOverlap = 10;      // a submenu covers this much of its parent
 constexpr int kSubmenuRise = 7;          // a submenu's first item lines up one pixel below its panel's top
 constexpr int kFlipSlack = 5;
 constexpr int kLayeredAlpha = 240;
-constexpr int kFramePictureOnly = 1;
 constexpr DWORD kMenuExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
 // WS_SYSMENU and the class-specific bits the menu window must not keep.
 constexpr LONG kStyleBitsToClear = 0x000804B0;
-constexpr int kShowAtOnce = 0;
-constexpr int kWipeFromLeft = 3;   // show and close animation: a wipe on the horizontal axis
-constexpr int kWipeFromRight = 4;
 constexpr int kWipeDuration = 100;
 constexpr COLORREF kFallbackBackground = RGB(0, 136, 255);
 
@@ -46,8 +43,9 @@ struct MenuSize {
   int height = 0;
 };
 
-// Step 2: the size from the items, measured on the screen DC with its default
-// font (the raw caption, '&' included).
+// The window's size: the items' heights, and for an automatic width (0) the
+// widest caption, measured on the screen DC with its default font (the raw
+// caption, '&' included).
 MenuSize MeasureMenu(const std::vector<MenuItem>& items, int requestedWidth) {
   MenuSize size{requestedWidth, 0};
   const bool automatic = requestedWidth == 0;
@@ -78,7 +76,8 @@ struct Placement {
   bool ok = true;
 };
 
-// Step 3: a root menu at the pointer, flipped to stay inside the work area.
+// Where a root menu opens: at (x, y) when given, else at the pointer, flipped
+// to stay inside the work area.
 Placement PlaceRoot(int x, int y, const MenuSize& size, const WorkAreaRect& area) {
   if (x != 0 || y != 0) return {x, y};
   POINT pointer{};
@@ -89,12 +88,12 @@ Placement PlaceRoot(int x, int y, const MenuSize& size, const WorkAreaRect& area
   return place;
 }
 
-// Step 4: a submenu beside its parent's focus panel, on the left when the
-// right side has no room.
+// Where a submenu opens: beside its parent's focus panel, on the left when
+// the right side has no room. Not ok when the parent has no focus panel.
 Placement PlaceSubmenu(HWND parent, const MenuSize& size, const WorkAreaRect& area) {
   HostWindow* parentHost = HostWindow::FromWindow(parent);
   Element* panel = parentHost ? parentHost->Focus() : nullptr;
-  if (!panel) return {0, 0, false, false};
+  if (!panel) return {.ok = false};
   RECT p{};
   GetWindowRect(parent, &p);
   const RectF e = panel->Bounds();
@@ -110,7 +109,10 @@ Placement PlaceSubmenu(HWND parent, const MenuSize& size, const WorkAreaRect& ar
   return place;
 }
 
-// Step 6: the chain's properties.
+// Links the menu window into its chain through window properties: the popup
+// mark, the root menu of the chain, for a root the element it was opened on
+// (which takes the focus) and for a submenu its parent's link to it, and the
+// colour the background painter reads.
 void MarkMenuWindow(HWND window, HWND owner, MenuLevel level, ARGB color) {
   SetPropW(window, kPropPopupFlags, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(kPopupMenu)));
   if (level == MenuLevel::Root) {
@@ -140,8 +142,9 @@ COLORREF HostBackground(HWND owner, ARGB color) {
   return ownerHost ? ownerHost->BackgroundColor() : kFallbackBackground;
 }
 
-// Step 12: the menu's own loop. Every message of the thread is dispatched.
-// A WM_QUIT ends it and is consumed.
+// The menu's own modal loop, until its window is gone. Every message of the
+// thread is dispatched, so the owner and the other menus of the chain keep
+// working while it runs. A WM_QUIT ends it and is consumed.
 void RunMenuLoop(HWND window) {
   MSG message;
   while (IsWindow(window)) {
@@ -267,10 +270,10 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   if (level == MenuLevel::Root) {
     place = PlaceRoot(x, y, size, area);
   } else {
-    host->SetCloseAnimation(kWipeFromLeft);
+    host->SetCloseAnimation(kAnimationWipeLeft);
     place = PlaceSubmenu(owner, size, area);
     if (!place.ok) return;
-    if (place.flipped) host->SetCloseAnimation(kWipeFromRight);
+    if (place.flipped) host->SetCloseAnimation(kAnimationWipeRight);
   }
 
   ToolkitWindowOptions windowOptions;
@@ -291,7 +294,7 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   hostOptions.backgroundColor = HostBackground(owner, color);
   hostOptions.frameFlags = 0;
   hostOptions.layeredAlpha = kLayeredAlpha;
-  hostOptions.frameStyle = kFramePictureOnly;
+  hostOptions.frameStyle = kFrameStylePictureOnly;
   hostOptions.spareOption = 0;
   hostOptions.resizable = false;
   hostOptions.draggable = false;
@@ -300,14 +303,14 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   if (const LONG style = GetWindowLongW(window, GWL_STYLE); style & kStyleBitsToClear)
     SetWindowLongW(window, GWL_STYLE, style & ~kStyleBitsToClear);
 
-  // Step 9: one panel per visible item.
+  // One panel per visible item, top to bottom; hidden items take no room.
   std::vector<std::unique_ptr<MenuPanel>> panels;
   int top = kMargin;
   for (const MenuItem& item : items) {
     if (IsHidden(item)) continue;
     auto panel = std::make_unique<MenuPanel>();
     if (item.type == MenuItemType::Separator) {
-      panel->Create(window, kSeparatorLeft, top, size.width - 40, kSeparatorHeight, item);
+      panel->Create(window, kSeparatorLeft, top, size.width - kSeparatorInset, kSeparatorHeight, item);
       top += kSeparatorHeight;
     } else {
       panel->Create(window, kItemLeft, top, size.width - 2 * kItemLeft, kItemHeight, item);
@@ -320,9 +323,9 @@ void PopupMenu::Run(HWND owner, int x, int y, int width, const std::vector<MenuI
   if (onShown) onShown(window, level == MenuLevel::Root);
   if (IsWindow(window)) {
     if (level == MenuLevel::Root)
-      host->Show(kShowAtOnce);
+      host->Show(kAnimationNone);
     else
-      host->Show(place.flipped ? kWipeFromRight : kWipeFromLeft, kWipeDuration);
+      host->Show(place.flipped ? kAnimationWipeRight : kAnimationWipeLeft, kWipeDuration);
   }
   if (IsWindow(window)) SetForegroundWindow(window);
 

@@ -17,9 +17,6 @@
 #include "ui/core/Element.h"
 #include "ui/core/GdiPlus.h"
 
-// The element kind of a progress bar (beside the kinds in ElementMessages.h).
-inline constexpr int kKindProgressBar = 24;
-
 struct ProgressBarOptions {
   ARGB trackColor = 0x30000000;  // black at alpha 48
   ARGB fillColor = 0xFF3C8CDC;   // opaque blue

@@ -198,16 +198,19 @@ void ScrollBar::NotifyOwner() {
 
 // ---- painting and the pointer ------------------------------------------------------
 
-void ScrollBar::DrawArrow(GpGraphics* graphics, const RectF& box, bool first, bool hot) const {
+void ScrollBar::DrawArrow(GpGraphics* graphics, ScrollPart arrow, ScrollPart hotPart) const {
+  const bool first = arrow == ScrollPart::FirstArrow;
+  const RectF& box = first ? m_firstArrowRect : m_secondArrowRect;
+  // An arrow lights up under the pointer only while the bar can scroll.
+  const bool hot = hotPart == arrow && m_thumbLength > 0;
   // Triangle corners relative to the box's top-left corner.
   PointF points[3];
+  const float tip = first ? 2.0f : 6.0f, base = first ? 5.0f : 3.0f;
   if (IsHorizontal()) {
-    const float tip = first ? 2.0f : 6.0f, base = first ? 5.0f : 3.0f;
     points[0] = PointF(tip, 4.5f);
     points[1] = PointF(base, 1);
     points[2] = PointF(base, 8);
   } else {
-    const float tip = first ? 2.0f : 6.0f, base = first ? 5.0f : 3.0f;
     points[0] = PointF(4.5f, tip);
     points[1] = PointF(1, base);
     points[2] = PointF(8, base);
@@ -260,8 +263,8 @@ void ScrollBar::Render(RenderReason reason, WPARAM wParam, POINT pointerInHost) 
   ElementPaint paint;
   if (BeginPaint(this, paint) && paint.graphics) {
     if (!faint) {
-      DrawArrow(paint.graphics, m_firstArrowRect, true, hot == ScrollPart::FirstArrow && m_thumbLength > 0);
-      DrawArrow(paint.graphics, m_secondArrowRect, false, hot == ScrollPart::SecondArrow && m_thumbLength > 0);
+      DrawArrow(paint.graphics, ScrollPart::FirstArrow, hot);
+      DrawArrow(paint.graphics, ScrollPart::SecondArrow, hot);
       Canvas::FillRoundRect(paint.graphics, m_trackRect, kTrackDiameter, Black(kTrackFillAlpha));
       Canvas::DrawRoundRect(paint.graphics, m_trackRect, kTrackDiameter, Black(kTrackOutlineAlpha),
                             Gdiplus::DashStyleSolid);

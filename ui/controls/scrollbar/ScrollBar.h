@@ -136,7 +136,8 @@ class ScrollBar : public Element {
   int TrackStart() const;
   int TrackLength() const;
   RectF ThumbRect() const;
-  void DrawArrow(GpGraphics* graphics, const RectF& box, bool first, bool hot) const;
+  // Draws one arrow (FirstArrow or SecondArrow), lit when it is `hotPart`.
+  void DrawArrow(GpGraphics* graphics, ScrollPart arrow, ScrollPart hotPart) const;
 
   int m_minimum = 0;
   int m_maximum = 100;

@@ -7,6 +7,15 @@ bool StringFormatSpec::Create(int formatFlags, LANGID language) {
   return gdip::GdipCreateStringFormat(formatFlags, language, Out(m_format)) == Gdiplus::Ok;
 }
 
+GdipStringFormatPtr StringFormatSpec::SingleLine(int alignment, int trimming, int hotkeyPrefix) {
+  StringFormatSpec format;
+  format.Create(Gdiplus::StringFormatFlagsNoWrap);
+  format.Alignment(alignment);
+  format.Trimming(trimming);
+  format.HotkeyPrefix(hotkeyPrefix);
+  return format.Take();
+}
+
 // The getters read into a zeroed value, so a failed read answers 0.
 
 int StringFormatSpec::Alignment() const {

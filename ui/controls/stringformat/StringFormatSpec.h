@@ -36,6 +36,10 @@ class StringFormatSpec {
   int Flags() const;
   int Flags(int value);
 
+  // A format for one line of text (StringFormatFlagsNoWrap) with the given
+  // alignment, trimming and hot-key prefix handling; null when GDI+ refuses.
+  static GdipStringFormatPtr SingleLine(int alignment, int trimming, int hotkeyPrefix);
+
   // The format held, lent; null if none.
   GpStringFormat* Handle() const { return m_format.get(); }
   // Hands the format over to the caller; the wrapper holds none afterwards.

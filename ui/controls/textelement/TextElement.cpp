@@ -77,13 +77,9 @@ TextElement* TextElement::CreateWith(HWND hostWindow, Element* parent, const Rec
   if (IsCreated()) return this;
   m_font.CreateFrom(options.fontName, options.fontSize, options.fontStyle);
 
-  StringFormatSpec format;
-  format.Create(Gdiplus::StringFormatFlagsNoWrap);
-  format.Alignment(Gdiplus::StringAlignmentNear);
-  format.Trimming(Gdiplus::StringTrimmingNone);
   // '&' hides itself and underlines the next character: the access key.
-  format.HotkeyPrefix(Gdiplus::HotkeyPrefixShow);
-  m_format = format.Take();
+  m_format = StringFormatSpec::SingleLine(Gdiplus::StringAlignmentNear, Gdiplus::StringTrimmingNone,
+                                          Gdiplus::HotkeyPrefixShow);
 
   bool rounded = false;
   if (options.rounded) {

@@ -3,7 +3,10 @@
 // of the table in TextElement.h, the pressed shift, the dashed focus frame
 // (Tab only), disabled buttons, face corners, fonts that belong to the
 // toolkit, and the GDI and USER objects of many buttons.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/GuiResources.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/RecordingElement.h"
 #include "ui/controls/button/Button.h"
 #include "ui/controls/button/SkinnedButton.h"
 #include "ui/controls/radiobutton/RadioButton.h"

@@ -2,7 +2,8 @@
 // buttons, the light's path around the border, its timeline after the focus
 // arrives (recorded steps, not sleeps), its stop when the focus leaves, and
 // the timer's pause during a hover fade.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
 #include "ui/controls/button/SkinnedButton.h"
 
 #include <gtest/gtest.h>

@@ -14,7 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/ClipboardContent.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/ModalScript.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/PostedInput.h"
 #include "ui/controls/editbox/EditContextMenu.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // surface, effects, contrast, repaint rules, transitions and text changes
 // from a worker thread. Every test that draws text checks that ink appeared:
 // without a usable font GDI+ draws nothing and such a run must fail.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
 #include "ui/controls/label/Label.h"
 
 #include <gtest/gtest.h>

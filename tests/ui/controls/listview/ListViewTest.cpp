@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/PostedInput.h"
+#include "tests/ui/support/RecordingElement.h"
+#include "tests/ui/support/ThreadWindows.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/core/Canvas.h"
 

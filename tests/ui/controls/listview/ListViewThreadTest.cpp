@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 

@@ -6,7 +6,10 @@
 #include "ui/controls/messagebox/MessageBox.h"
 #include "ui/controls/titlebar/TitleBar.h"
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/ModalScript.h"
+#include "tests/ui/support/PostedInput.h"
+#include "tests/ui/support/RecordingElement.h"
 #include "ui/controls/label/Label.h"
 #include "ui/controls/sysbutton/SysButton.h"
 #include "ui/controls/textelement/TextElement.h"

@@ -3,7 +3,10 @@
 // loops run, and a thousand of each created and destroyed without leaking
 // GDI or USER objects.
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/GuiResources.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/ModalScript.h"
+#include "tests/ui/support/PostedInput.h"
 #include "ui/controls/button/Button.h"
 #include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/messagebox/MessageBox.h"

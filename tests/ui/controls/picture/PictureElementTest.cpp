@@ -2,7 +2,8 @@
 // images (frame order and timer intervals, driven by sending the host the
 // timer's WM_TIMER rather than by waiting), icons with and without alpha,
 // disabled animation and image changes with a transition.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
 #include "ui/controls/picture/PictureElement.h"
 
 #include <gtest/gtest.h>

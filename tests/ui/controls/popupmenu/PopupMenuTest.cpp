@@ -7,7 +7,14 @@
 
 #include <windowsx.h>
 
-#include "tests/ui/UiTestSupport.h"
+#include <optional>
+
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/ModalScript.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/PostedInput.h"
+#include "tests/ui/support/RecordingElement.h"
+#include "tests/ui/support/ThreadWindows.h"
 #include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/popupmenu/MenuPanel.h"
 #include "ui/core/WindowProperties.h"
@@ -325,7 +332,7 @@ TEST_F(PopupMenuTest, DisabledItemSeparatorAndMarginLeaveTheMenuOpen) {
   menu.AddItem("", Separator());
   menu.AddItem("保留(&K)", Routine([&] { chosen = 3; }));
   bool openAfterAll = false;
-  int disabledLook = -1;
+  std::optional<MenuPanel::Look> disabledLook;
   ASSERT_TRUE(PopupWith(menu, {WaitShown(shown), Do([&] {
                                  PostMouseTo(shown.Root(), WM_MOUSEMOVE, 40, 19);
                                  PostClickTo(shown.Root(), 40, 19);  // the disabled item
@@ -335,14 +342,14 @@ TEST_F(PopupMenuTest, DisabledItemSeparatorAndMarginLeaveTheMenuOpen) {
                                }),
                                [&] {
                                  ui_test::PumpMessages();
-                                 disabledLook = MenuPanelsOf(shown.Root())[0]->PaintedState();
+                                 disabledLook = MenuPanelsOf(shown.Root())[0]->PaintedLook();
                                  openAfterAll = Shown(shown.Root());
                                  return true;
                                },
                                Do([&] { PostKeyTo(shown.Root(), 'k'); })},  // lower case works too
                         200, 200));
   EXPECT_TRUE(openAfterAll);
-  EXPECT_EQ(disabledLook, 0) << "a disabled item is never highlighted";
+  EXPECT_EQ(disabledLook, MenuPanel::Look::Plain) << "a disabled item is never highlighted";
   EXPECT_EQ(chosen, 3);
   EXPECT_FALSE(IsWindow(shown.Root()));
 }
@@ -380,14 +387,16 @@ TEST_F(PopupMenuTest, CommandReachesTheElementUnderThePointerBeforePopupReturns)
     LPARAM element;
     bool menuAlive, menuVisible, popupReturned;
   };
+  std::vector<Delivery> deliveries;
+  bool popupReturned = false;
+  target.SetEventHandler(WM_COMMAND, [&](Element*, Element*, UINT, WPARAM wParam, LPARAM lParam) {
+    deliveries.push_back({wParam, lParam, IsWindow(shown.Root()) != FALSE, IsWindowVisible(shown.Root()) != FALSE,
+                          popupReturned});
+  });
   enum class Choose { ByClick, ByAccessKey };
   for (Choose how : {Choose::ByClick, Choose::ByAccessKey}) {
-    std::vector<Delivery> deliveries;
-    bool popupReturned = false;
-    target.SetEventHandler(WM_COMMAND, [&](Element*, Element*, UINT, WPARAM wParam, LPARAM lParam) {
-      deliveries.push_back({wParam, lParam, IsWindow(shown.Root()) != FALSE, IsWindowVisible(shown.Root()) != FALSE,
-                            popupReturned});
-    });
+    deliveries.clear();
+    popupReturned = false;
     PopupMenu menu;
     FillEditContextMenu(menu);
     POINT pointer{70, 60};
@@ -542,7 +551,7 @@ TEST_F(PopupSubmenuTest, EscapeClosesOnlyTheSubmenuAndAClickOutsideClosesTheChai
 TEST_F(PopupSubmenuTest, RestingOnAnotherItemSwapsTheSubmenu) {
   HWND firstSub = nullptr;
   bool firstClosed = false;
-  int firstItemLook = -1;
+  std::optional<MenuPanel::Look> firstItemLook;
   std::vector<ModalScript::Step> steps = {WaitShown(shown)};
   for (auto& step : HoverAndFire(1)) steps.push_back(step);
   steps.push_back(WaitShown(shown, 2));
@@ -552,7 +561,7 @@ TEST_F(PopupSubmenuTest, RestingOnAnotherItemSwapsTheSubmenu) {
   steps.push_back([&] { return !IsWindow(firstSub); });
   steps.push_back([&] {
     firstClosed = true;
-    firstItemLook = MenuPanelsOf(shown.Root())[0]->PaintedState();
+    firstItemLook = MenuPanelsOf(shown.Root())[0]->PaintedLook();
     return FireTimer(MenuPanelsOf(shown.Root())[1], 300);
   });
   size_t secondSubPanels = 0;
@@ -563,7 +572,7 @@ TEST_F(PopupSubmenuTest, RestingOnAnotherItemSwapsTheSubmenu) {
   }));
   ASSERT_TRUE(PopupWith(menu, steps, 150, 150));
   EXPECT_TRUE(firstClosed);
-  EXPECT_EQ(firstItemLook, 0) << "the item of the closed submenu is plain again";
+  EXPECT_EQ(firstItemLook, MenuPanel::Look::Plain) << "the item of the closed submenu is plain again";
   ASSERT_EQ(shown.windows.size(), 3u);
   EXPECT_EQ(secondSubPanels, 1u) << "the second item's submenu (one item) opened";
 }

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <thread>
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/MessagePump.h"
+#include "tests/ui/support/Pixels.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // with the real pointer, programmatic Checked with and without unchecking the
 // others, groups per parent), that programmatic changes fire no handler, the
 // glyph cells drawn, the absence of a face, and the dashed box after Tab.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/RecordingElement.h"
 #include "ui/controls/radiobutton/RadioButton.h"
 
 #include <gtest/gtest.h>

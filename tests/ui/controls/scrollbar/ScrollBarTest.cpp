@@ -6,7 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
+#include "tests/ui/support/RecordingElement.h"
 
 namespace {
 

@@ -71,6 +71,28 @@ TEST(StringFormatSpecTest, TheElementsFormatsReachGdiplus) {
   }
 }
 
+// The single-line formats of the text element and the menu panel, built in
+// one call: each setting reaches GDI+, and the flags are NoWrap alone.
+TEST(StringFormatSpecTest, SingleLineBuildsANoWrapFormatWithItsSettings) {
+  const FormatCase cases[] = {
+      {"text element", kNoWrap, Gdiplus::StringAlignmentNear, Gdiplus::StringTrimmingNone, Gdiplus::HotkeyPrefixShow},
+      {"menu panel", kNoWrap, Gdiplus::StringAlignmentNear, Gdiplus::StringTrimmingEllipsisCharacter,
+       Gdiplus::HotkeyPrefixShow},
+      {"far, path ellipsis, hidden prefix", kNoWrap, Gdiplus::StringAlignmentFar, Gdiplus::StringTrimmingEllipsisPath,
+       Gdiplus::HotkeyPrefixHide},
+  };
+  for (const FormatCase& c : cases) {
+    const GdipStringFormatPtr format = StringFormatSpec::SingleLine(c.alignment, c.trimming, c.hotkeyPrefix);
+    ASSERT_TRUE(format) << c.element;
+    const FormatReadBack r = ReadBack(format.get());
+    ASSERT_EQ(r.status, Gdiplus::Ok) << c.element;
+    EXPECT_EQ(r.flags, c.flags) << c.element;
+    EXPECT_EQ(r.alignment, c.alignment) << c.element;
+    EXPECT_EQ(r.trimming, c.trimming) << c.element;
+    EXPECT_EQ(r.hotkeyPrefix, c.hotkeyPrefix) << c.element;
+  }
+}
+
 TEST(StringFormatSpecTest, FlagsReplaceTheWholeWord) {
   StringFormatSpec spec;
   ASSERT_TRUE(spec.Create(kNoWrap | kMeasureTrailingSpaces));

@@ -2,7 +2,8 @@
 // state, the pointer sequences (the table in SysButton.h, walked row by row),
 // the click actions posted to the host window, and the restore glyph of a
 // maximised window.
-#include "tests/ui/UiTestSupport.h"
+#include "tests/ui/support/HostWindowFixture.h"
+#include "tests/ui/support/Pixels.h"
 #include "ui/controls/sysbutton/SysButton.h"
 
 #include <gtest/gtest.h>
