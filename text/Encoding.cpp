@@ -108,6 +108,28 @@ std::string Utf16ToGbk(std::wstring_view units) {
                                   CompositeCheckFlag(units)));
 }
 
+std::string CharacterToGbkExact(char32_t character) {
+  if (character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF)) return {};
+  wchar_t units[2];
+  int length = 1;
+  if (character < 0x10000) {
+    units[0] = static_cast<wchar_t>(character);
+  } else {
+    const char32_t offset = character - 0x10000;
+    units[0] = static_cast<wchar_t>(0xD800 + (offset >> 10));
+    units[1] = static_cast<wchar_t>(0xDC00 + (offset & 0x3FF));
+    length = 2;
+  }
+  // Code page 936 needs at most two bytes for a character it holds; what it
+  // cannot hold comes out as default characters and is reported as such.
+  char bytes[4];
+  BOOL usedDefault = FALSE;
+  const int written = WideCharToMultiByte(kCodePageGbk, WC_NO_BEST_FIT_CHARS, units, length, bytes,
+                                          static_cast<int>(sizeof bytes), nullptr, &usedDefault);
+  if (written <= 0 || usedDefault) return {};
+  return std::string(bytes, static_cast<std::size_t>(written));
+}
+
 std::string Utf8ToGbk(std::string_view bytes) { return Utf16ToGbk(Utf8ToUtf16(bytes)); }
 
 std::string GbkToUtf8(std::string_view text) {

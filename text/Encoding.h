@@ -37,6 +37,19 @@ std::wstring Utf8ToUtf16(std::string_view bytes);
 // NUL unit, if any.
 std::string Utf16ToGbk(std::wstring_view units);
 
+// One Unicode character (a code point) as code page 936 holds it exactly: its
+// one or two bytes, or "" when code page 936 has no place of its own for it.
+// Nothing stands in for a missing character: no default character ("?") and
+// no best fit (Windows would otherwise give "à" for "À"; WC_NO_BEST_FIT_CHARS,
+// WideCharToMultiByte). Code page 936 is Windows' GBK: ASCII, 0x80 for the
+// euro sign and the two-byte GBK characters of the Basic Multilingual Plane
+// (the user-defined GBK areas as private-use characters). It holds nothing
+// from U+10000 up (GB 18030's four-byte forms belong to code page 54936), no
+// lone surrogate, no code past U+10FFFF, and some BMP characters such as
+// U+00C0 "À", U+00F1 "ñ" or CJK extension A not at all; U+00E9 "é" it holds
+// (0xA8 0xA6, with the pinyin letters).
+std::string CharacterToGbkExact(char32_t character);
+
 // A fetched web page (UTF-8) as code-page-936 text.
 std::string Utf8ToGbk(std::string_view bytes);
 

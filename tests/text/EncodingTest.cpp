@@ -92,6 +92,35 @@ TEST(EncodingTest, Utf16ToGbkStopsAtTheFirstNulUnit) {
   EXPECT_EQ(Utf16ToGbk(std::wstring(L"\0x", 2)), "");
 }
 
+TEST(EncodingTest, CharacterToGbkExactRefusesStandInsAndCharactersBeyondTheCodePage) {
+  const struct {
+    char32_t character;
+    std::string gbk;  // "": refused
+  } cases[] = {
+      {U'a', "a"},
+      {U'?', "?"},                 // a real question mark is not a default character
+      {0x7535, "\xB5\xE7"},        // 电
+      {0x5F71, "\xD3\xB0"},        // 影
+      {0x00E9, "\xA8\xA6"},        // é, one of the pinyin letters
+      {0x00B7, "\xA1\xA4"},        // middle dot
+      {0x3000, "\xA1\xA1"},        // ideographic space
+      {0xFF01, "\xA3\xA1"},        // full-width exclamation mark
+      {0x20AC, "\x80"},            // the euro sign, code page 936's one single byte above ASCII
+      {0xE000, "\xAA\xA1"},        // the first user-defined GBK character
+      {0x00C0, ""},                // À: best fit would give à
+      {0x00F1, ""},                // ñ
+      {0x00A0, ""},                // no-break space
+      {0x3400, ""},                // CJK extension A: four bytes in GB 18030 only
+      {0x20000, ""},               // beyond the BMP: four bytes in GB 18030 only
+      {0x1F600, ""},               // an emoji
+      {0xD840, ""},                // a lone high surrogate
+      {0xDC00, ""},                // a lone low surrogate
+      {0x110000, ""},              // past Unicode
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CharacterToGbkExact(c.character), c.gbk) << std::hex << static_cast<unsigned>(c.character);
+}
+
 TEST(EncodingTest, Utf16ToTextAndLength) {
   EXPECT_EQ(Utf16ToText(std::wstring(L"\u4E2D\u6587", 3), kCodePageAnsi), "中文");
   EXPECT_EQ(Utf16ToText(L"abc", kCodePageUtf8), "abc");

@@ -23,6 +23,22 @@ EditModel MakeModel(const std::string& text, EditLines lines = EditLines::Single
   return model;
 }
 
+// Code page 936 as these tests need it: the bytes of the few characters they
+// type, "" for the rest. It also "holds" two characters from beyond the BMP
+// (which the real code page does not) so that the rows can see which
+// character a surrogate pair was joined into.
+std::string TableEncoder(char32_t character) {
+  switch (character) {
+    case 0x7535: return "电";
+    case 0x5F71: return "影";
+    case 0x00E9: return "\xA8\xA6";  // é
+    case 0x20AC: return "\x80";      // the euro sign
+    case 0x20000: return "\x81\x40";
+    case 0x1F600: return "\x81\x41";
+    default: return "";
+  }
+}
+
 // ---- Backspace and deleting ------------------------------------------------------------
 
 TEST(EditModelTest, BackspaceRemovesWholeDoubleByteCharacters) {
@@ -80,7 +96,7 @@ TEST(EditModelTest, ReadOnlyRefusesEveryEdit) {
   EditModel model = MakeModel("fixed", EditLines::Single, EditMode::ReadOnly);
   (void)model.Select({1, 1}, {1, 3});
   EXPECT_FALSE(model.Insert("x").Any());
-  EXPECT_FALSE(model.Type('x').Any());
+  EXPECT_FALSE(model.Type('x', TableEncoder).Any());
   EXPECT_FALSE(model.DeleteSelection().Any());
   EXPECT_FALSE(model.Backspace().Any());
   EXPECT_EQ(model.Text(), "fixed");
@@ -203,18 +219,92 @@ TEST(EditModelTest, TypedCharactersFollowTheMode) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.typed);
     EditModel model = MakeModel("", EditLines::Single, row.mode);
-    for (char c : row.typed) (void)model.Type(static_cast<unsigned char>(c));
+    for (char c : row.typed) (void)model.Type(static_cast<unsigned char>(c), TableEncoder);
     EXPECT_EQ(model.Text(), row.result);
   }
-  // Controls and codes past ASCII are never typed in; they come as keys or
-  // through the input method.
+  // Controls come as keys; surrogates are only halves of characters.
   const EditModel normal = MakeModel("");
-  for (std::uint32_t code : {8u, 9u, 13u, 27u, 127u, 0xA1u, 0x4E2Du}) EXPECT_FALSE(normal.Accepts(code)) << code;
-  for (std::uint32_t code : {28u, 32u, 126u}) EXPECT_TRUE(normal.Accepts(code)) << code;
+  for (char32_t code : {8u, 9u, 13u, 27u, 127u, 0x80u, 0x9Fu, 0xD800u, 0xDFFFu, 0x110000u})
+    EXPECT_FALSE(normal.Accepts(code)) << std::hex << static_cast<unsigned>(code);
+  for (char32_t code : {28u, 32u, 126u, 0xA0u, 0xE9u, 0x4E2Du, 0xFFFDu, 0x20000u})
+    EXPECT_TRUE(normal.Accepts(code)) << std::hex << static_cast<unsigned>(code);
+  // The numeric modes take no character past ASCII, full-width digits included.
+  for (EditMode mode : {EditMode::Integer, EditMode::Decimal}) {
+    const EditModel numeric = MakeModel("", EditLines::Single, mode);
+    for (char32_t code : {0x4E2Du, 0xFF11u, 0xFF0Eu}) EXPECT_FALSE(numeric.Accepts(code)) << std::hex << static_cast<unsigned>(code);
+  }
   // A Decimal "." refused because the text holds one, wherever it is.
   EditModel decimal = MakeModel("1.5", EditLines::Single, EditMode::Decimal);
   (void)decimal.SelectAll();
   EXPECT_FALSE(decimal.Accepts('.'));
+}
+
+TEST(EditModelTest, TypedUnitsPastAsciiJoinConvertAndKeepTheRules) {
+  struct Row {
+    const char* name;
+    EditMode mode;
+    int maxLength;  // 0: no limit
+    std::string text;
+    std::vector<std::uint32_t> units;
+    std::string result;
+  } rows[] = {
+      {"Chinese characters", EditMode::Normal, 0, "", {0x7535, ' ', 0x5F71}, "电 影"},
+      {"é has a place in the code page", EditMode::Normal, 0, "", {0xE9}, "\xA8\xA6"},
+      {"the euro sign is one byte", EditMode::Normal, 0, "", {0x20AC}, "\x80"},
+      {"a character without a place", EditMode::Normal, 0, "", {0xC0, 'a'}, "a"},
+      {"DEL and the C1 controls", EditMode::Normal, 0, "", {0x7F, 0x80, 0x9F}, ""},
+      {"a surrogate pair is joined", EditMode::Normal, 0, "", {0xD840, 0xDC00, 0xD83D, 0xDE00}, "\x81\x40\x81\x41"},
+      {"a lone low surrogate", EditMode::Normal, 0, "", {0xDC00, 'a'}, "a"},
+      {"a high surrogate dropped by ASCII", EditMode::Normal, 0, "", {0xD840, 'a', 0xDC00}, "a"},
+      {"a high surrogate dropped by a character", EditMode::Normal, 0, "", {0xD840, 0x7535, 0xDC00}, "电"},
+      {"a second high surrogate replaces the first", EditMode::Normal, 0, "", {0xD83D, 0xD840, 0xDC00}, "\x81\x40"},
+      {"a pair without a place", EditMode::Normal, 0, "", {0xD83D, 0xDE01, 'b'}, "b"},
+      {"password", EditMode::Password, 0, "", {0x7535}, "电"},
+      {"integer", EditMode::Integer, 0, "", {0x7535, '1', 0xFF12}, "1"},
+      {"decimal", EditMode::Decimal, 0, "", {0x5F71, '.', 0xE9, '5'}, ".5"},
+      {"read-only", EditMode::ReadOnly, 0, "x", {0x7535, 0xE9}, "x"},
+      {"a pair fits the limit", EditMode::Normal, 4, "ab", {0x7535, 0x5F71}, "ab电"},
+      {"one byte left takes no pair, but the euro sign", EditMode::Normal, 3, "ab", {0x7535, 0x20AC}, "ab\x80"},
+      {"one byte left takes ASCII", EditMode::Normal, 3, "ab", {0x7535, 'c'}, "abc"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditModel model = MakeModel(row.text, EditLines::Single, row.mode, row.maxLength);
+    (void)model.PlaceCaret(model.End(), Extend::No);
+    for (std::uint32_t unit : row.units) (void)model.Type(unit, TableEncoder);
+    EXPECT_EQ(model.Text(), row.result);
+    // The caret follows the typed characters, never inside one.
+    EXPECT_EQ(model.Caret(), model.End());
+  }
+}
+
+// The bytes an encoder under test gives for every character.
+std::string g_encoded;
+std::string FixedEncoder(char32_t) { return g_encoded; }
+
+TEST(EditModelTest, TypedCharacterGoesInOnlyAsOneCodePageCharacterPastAscii) {
+  const struct {
+    std::string encoded;
+    bool inserted;
+  } rows[] = {
+      {"\xA8\xA6", true},
+      {"\x80", true},
+      {"", false},
+      {"?", false},            // the default character
+      {"e", false},            // a best fit
+      {"??", false},           // a pair's two default characters
+      {"\xB5", false},         // a lone lead byte would pair with the next byte
+      {"\xB5\x0D", false},     // a lead byte without a trail byte
+      {"电影", false},          // two characters
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::PrintToString(row.encoded));
+    g_encoded = row.encoded;
+    EditModel model = MakeModel("");
+    const EditChange change = model.Type(0xE9, FixedEncoder);
+    EXPECT_EQ(change.textChanged, row.inserted);
+    EXPECT_EQ(model.Text(), row.inserted ? row.encoded : "");
+  }
 }
 
 // ---- selecting ---------------------------------------------------------------------------
@@ -332,7 +422,7 @@ TEST(EditModelTest, SetTextIsNotLimitedAndPlacesTheCaret) {
   EXPECT_TRUE(model.SetText(model.Text()).textChanged);
   EXPECT_EQ(model.Caret(), (EditPlace{1, 0}));
   // But typing stays within the limit.
-  EXPECT_FALSE(model.Type('x').Any());
+  EXPECT_FALSE(model.Type('x', TableEncoder).Any());
 }
 
 TEST(EditModelTest, PasswordDisplayFollowsTheModeAtSetText) {

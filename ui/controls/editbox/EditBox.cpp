@@ -261,8 +261,12 @@ int EditBox::HandleKey(WPARAM key, KeySource source) {
   }
 }
 
-void EditBox::OnChar(WPARAM character) {
-  ApplyChange(m_model.Type(static_cast<std::uint32_t>(character)));
+void EditBox::OnChar(WPARAM unit) {
+  // The host window is a Unicode window, so WM_CHAR brings UTF-16 units:
+  // characters typed without a composition (a keyboard layout with accented
+  // letters, an on-screen keyboard, handwriting, tools that type Unicode)
+  // arrive here and go in as code page 936 holds them exactly.
+  ApplyChange(m_model.Type(static_cast<std::uint32_t>(unit), &CharacterToGbkExact));
 }
 
 // ---- input method -------------------------------------------------------------------
@@ -283,12 +287,15 @@ int EditBox::OnImeComposition(LPARAM flags) {
   }
   ImmReleaseContext(window, context);
   const std::string result = Utf16ToText(units, kCodePageAnsi);
-  // Plain ASCII results arrive as WM_CHAR as well; only the others go in here.
+  // A plain ASCII result is left to the default handling, which sends it as
+  // WM_IME_CHAR and then as WM_CHAR: it is typed like any key. Any other
+  // result goes in here whole.
   const bool wide = std::any_of(result.begin(), result.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
   if (!wide) return kNotHandled;
   InsertText(result);
-  // Taken: the window's default handling would send the result again as
-  // characters.
+  // Taken, also when nothing fitted: the host then skips the default
+  // handling, which would send the same result again as WM_CHAR units, and
+  // OnChar types those too.
   return 0;
 }
 

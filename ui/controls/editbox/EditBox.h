@@ -16,6 +16,13 @@
 // EditModel.h          the text, the selection and the editing rules
 // EditContextMenu.h    the shared context menu
 //
+// Typing: the host window is a Unicode window, so each WM_CHAR is a UTF-16
+// unit. Printable ASCII and any character code page 936 holds exactly go in
+// (a surrogate pair joined first, and refused, for code page 936 has nothing
+// past U+FFFF); EditModel::Type has the rules. A finished composition's
+// result string goes in whole from WM_IME_COMPOSITION and is answered there,
+// so the same text never comes again as WM_CHAR.
+//
 // Positions the user sees are (line, column): lines 1-based, columns 0-based
 // characters, a double-byte character counting as one (DbcsText.h). The caret
 // never stands inside a double-byte character, also in broken text (a lead
@@ -184,7 +191,7 @@ class EditBox : public Element {
   // caret's blink when focused and tells the change handler of a new text.
   void ApplyChange(const EditChange& change, RefreshWhen when = RefreshWhen::Changed,
                    CaretScroll scroll = CaretScroll::IntoView);
-  void OnChar(WPARAM character);
+  void OnChar(WPARAM unit);
   int OnImeComposition(LPARAM flags);
   void OnSetFocus();
   void OnKillFocus();

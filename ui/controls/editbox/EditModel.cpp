@@ -9,11 +9,17 @@
 
 namespace {
 
-constexpr std::uint32_t kFirstTypedCode = 28;  // WM_CHAR codes below are controls
-constexpr std::uint32_t kLastTypedCode = 126;  // above come through the input method
+constexpr char32_t kFirstTypedCode = 28;  // WM_CHAR codes below are controls
+constexpr char32_t kLastAsciiCode = 126;
+constexpr char32_t kFirstCharacterPastAscii = 0xA0;  // 127 and the C1 controls come before
+constexpr char32_t kLastCodePoint = 0x10FFFF;
+constexpr char32_t kFirstHighSurrogate = 0xD800;
+constexpr char32_t kLastHighSurrogate = 0xDBFF;
+constexpr char32_t kFirstLowSurrogate = 0xDC00;
+constexpr char32_t kLastLowSurrogate = 0xDFFF;
 constexpr std::string_view kCrLf = "\r\n";
 
-bool IsDigit(std::uint32_t c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char32_t c) { return c >= '0' && c <= '9'; }
 
 // An inserted text as the buffer will keep it: a single-line model takes
 // what comes before the first line break; lone LFs vanish.
@@ -39,6 +45,18 @@ std::string_view CutAtCharacter(std::string_view text, std::size_t bytes) {
   }
   if (end > 0 && end < text.size() && text[end - 1] == '\r' && text[end] == '\n') --end;
   return text.substr(0, end);
+}
+
+// Whether `bytes` are one code-page-936 character that is not ASCII: a lead
+// byte with its trail byte, or one byte that is neither ASCII nor a lead byte
+// (0x80, the euro sign). Anything else an encoder gives for a character past
+// ASCII stands in for one the code page does not hold ("?", a best-fit "e")
+// or would pair up with the next byte typed (a lone lead byte).
+bool IsOneCharacterPastAscii(std::string_view bytes) {
+  if (bytes.empty()) return false;
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (bytes.size() == 1) return first >= 0x80 && !dbcs::IsLeadByte(first);
+  return bytes.size() == 2 && dbcs::IsLeadByte(first) && dbcs::IsTrailByte(static_cast<unsigned char>(bytes[1]));
 }
 
 bool IsWordByte(char byte) {
@@ -133,23 +151,46 @@ EditChange EditModel::Insert(std::string_view text) {
   return Compare(anchorBefore, caretBefore, change);
 }
 
-bool EditModel::Accepts(std::uint32_t code) const {
-  if (code < kFirstTypedCode || code > kLastTypedCode) return false;
-  switch (m_mode) {
-    case EditMode::Integer:
-      return IsDigit(code) || code == '-';
-    case EditMode::Decimal:
-      // '-' to '9' covers "-", ".", "/" and the digits.
-      if (code < '-' || code > '9') return false;
-      return code != '.' || Text().find('.') == std::string::npos;
-    default:
-      return true;
+bool EditModel::Accepts(char32_t character) const {
+  if (character >= kFirstTypedCode && character <= kLastAsciiCode) {
+    switch (m_mode) {
+      case EditMode::Integer:
+        return IsDigit(character) || character == '-';
+      case EditMode::Decimal:
+        // '-' to '9' covers "-", ".", "/" and the digits.
+        if (character < '-' || character > '9') return false;
+        return character != '.' || Text().find('.') == std::string::npos;
+      default:
+        return true;
+    }
   }
+  if (character < kFirstCharacterPastAscii || character > kLastCodePoint) return false;
+  if (character >= kFirstHighSurrogate && character <= kLastLowSurrogate) return false;
+  return m_mode != EditMode::Integer && m_mode != EditMode::Decimal;
 }
 
-EditChange EditModel::Type(std::uint32_t code) {
-  if (!Accepts(code)) return {};
-  return Insert(std::string(1, static_cast<char>(code)));
+char32_t EditModel::JoinTypedUnit(std::uint32_t unit) {
+  const char16_t held = std::exchange(m_heldHighSurrogate, 0);
+  if (unit >= kFirstHighSurrogate && unit <= kLastHighSurrogate) {
+    m_heldHighSurrogate = static_cast<char16_t>(unit);
+    return 0;
+  }
+  if (unit >= kFirstLowSurrogate && unit <= kLastLowSurrogate) {
+    if (held == 0) return 0;
+    return 0x10000 + ((static_cast<char32_t>(held) - kFirstHighSurrogate) << 10) + (unit - kFirstLowSurrogate);
+  }
+  return unit;
+}
+
+EditChange EditModel::Type(std::uint32_t unit, CharacterEncoder encode) {
+  const char32_t character = JoinTypedUnit(unit);
+  if (character == 0 || !Accepts(character)) return {};
+  if (character <= kLastAsciiCode) return Insert(std::string(1, static_cast<char>(character)));
+  const std::string bytes = encode ? encode(character) : std::string();
+  if (!IsOneCharacterPastAscii(bytes)) return {};
+  // Insert keeps only whole characters within the limit: a pair that does
+  // not fit goes nowhere rather than in half.
+  return Insert(bytes);
 }
 
 EditChange EditModel::DeleteSelection() {

@@ -112,12 +112,32 @@ class EditModel {
   // limit leaves (never inside a CR LF); the caret lands after the kept
   // bytes. Nothing in read-only mode, for an empty text, or without room.
   EditChange Insert(std::string_view text);
-  // Whether typing the character code `code` (a WM_CHAR code) puts it in:
-  // printable ASCII only (above come through the input method), restricted
-  // further by the Integer and Decimal modes.
-  bool Accepts(std::uint32_t code) const;
-  // Inserts the typed character when Accepts takes it.
-  EditChange Type(std::uint32_t code);
+  // Whether the modes let the typed character `character` (a Unicode code
+  // point) in: printable ASCII (28..126) in every mode, the Integer and
+  // Decimal modes restricting it further; characters from U+00A0 up (not
+  // surrogates, not past U+10FFFF) in the Normal, Password and ReadOnly
+  // modes. Controls (below 28, 127, U+0080..U+009F) never: they come as keys.
+  // Read-only refuses later, in Insert; whether code page 936 holds the
+  // character is the encoder's to say (Type).
+  bool Accepts(char32_t character) const;
+  // Takes one typed UTF-16 unit, as a WM_CHAR on the Unicode host window
+  // brings it, and inserts the character it completes when Accepts takes it
+  // and `encode` gives it exact code-page-936 bytes:
+  //   unit                                    effect
+  //   high surrogate (D800..DBFF)             held for the next unit; nothing inserted
+  //   low surrogate right after a held high   the pair's character (U+10000 up)
+  //   low surrogate with nothing held         refused
+  //   any other unit                          a held high surrogate is dropped; the unit
+  //                                           is the character
+  // ASCII needs no encoder. Past ASCII the bytes `encode` gives are refused
+  // unless they are exactly one code-page-936 character that is not ASCII (a
+  // lead byte with its trail byte, or 0x80): "" (no place in the code page),
+  // "?" or any other ASCII byte (a default character or a best-fit
+  // stand-in), a lone lead byte and several characters never go in.
+  // The length limit then holds as in Insert: a double-byte character that
+  // does not fit whole is refused.
+  using CharacterEncoder = std::string (*)(char32_t character);
+  EditChange Type(std::uint32_t unit, CharacterEncoder encode);
   // Deletes the selection; the caret stays at its first end. Nothing in
   // read-only mode or without a selection.
   EditChange DeleteSelection();
@@ -147,6 +167,8 @@ class EditModel {
  private:
   EditPlace Clamp(EditPlace place) const;
   std::string LimitInsertion(std::string_view text) const;
+  // The character a typed unit completes, or 0 for none (see Type).
+  char32_t JoinTypedUnit(std::uint32_t unit);
   // The change between the given places and the current ones, plus `text`.
   EditChange Compare(EditPlace anchorBefore, EditPlace caretBefore, EditChange text = {}) const;
 
@@ -157,4 +179,5 @@ class EditModel {
   int m_maxLength = 32767;
   EditPlace m_anchor;
   EditPlace m_caret;
+  char16_t m_heldHighSurrogate = 0;  // 0: none; waits for the next typed unit only
 };

@@ -19,6 +19,7 @@
 #include "tests/ui/support/ModalScript.h"
 #include "tests/ui/support/Pixels.h"
 #include "tests/ui/support/PostedInput.h"
+#include "ui/controls/editbox/DbcsText.h"
 #include "ui/controls/editbox/EditContextMenu.h"
 
 namespace {
@@ -82,6 +83,22 @@ class EditBoxTest : public ui_test::HostWindowFixture {
     Click(static_cast<int>(e.X + 4), static_cast<int>(e.Y + e.Height / 2));
     ASSERT_TRUE(box.HasFocus());
     box.Select(caret, caret);
+  }
+  // Finishes a composition of `text` in the host's input context and pumps
+  // what follows. With an input method that does not finish compositions on
+  // request (the box's text unchanged), sends the result message itself, as
+  // the input method would. False when the context refused the text.
+  bool Compose(EditBox& box, std::wstring text) {
+    const std::string before = box.Text();
+    HIMC context = ImmGetContext(window);
+    if (!context) return false;
+    const bool set = ImmSetCompositionStringW(context, SCS_SETSTR, text.data(),
+                                              static_cast<DWORD>(text.size() * sizeof(wchar_t)), nullptr, 0);
+    if (set) ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    ImmReleaseContext(window, context);
+    ui_test::PumpMessages();
+    if (set && box.Text() == before) SendMessageW(window, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
+    return set;
   }
   void Shifted(WPARAM key) {
     HeldKeys shift({VK_SHIFT});
@@ -308,6 +325,47 @@ TEST_F(EditBoxTest, ReadOnlyAllowsCopyAndSelectAllOnly) {
                                       kMenuItemNormal}));
 }
 
+// ---- characters typed without a composition ------------------------------------------------
+
+TEST_F(EditBoxTest, UnicodeCharactersTypedAsWmCharGoInAsCodePage936) {
+  struct Row {
+    const char* name;
+    EditMode mode;
+    int maxLength;
+    std::string text;
+    std::vector<WPARAM> units;  // UTF-16 units, one WM_CHAR each
+    std::string result;
+  } rows[] = {
+      {"a keyword", EditMode::Normal, 0, "", {0x7535, 0x5F71, ' ', 0x5408, 0x96C6}, "电影 合集"},
+      {"é has a place in code page 936", EditMode::Normal, 0, "", {0x00E9}, "\xA8\xA6"},
+      {"À has none, and no best fit", EditMode::Normal, 0, "", {0x00C0, 'A'}, "A"},
+      {"a pair beyond the BMP", EditMode::Normal, 0, "", {0xD840, 0xDC00, 'a'}, "a"},
+      {"an emoji", EditMode::Normal, 0, "", {0xD83D, 0xDE00, 0x7535}, "电"},
+      {"a lone low surrogate", EditMode::Normal, 0, "", {0xDC00, 'b'}, "b"},
+      {"a high surrogate before a character", EditMode::Normal, 0, "", {0xD840, 0x7535, 0xDC00}, "电"},
+      {"integer", EditMode::Integer, 0, "", {0x7535, '1', 0xFF12}, "1"},
+      {"decimal", EditMode::Decimal, 0, "", {0x5F71, '2'}, "2"},
+      {"read-only", EditMode::ReadOnly, 0, "x", {0x7535, 0x00E9}, "x"},
+      {"one byte left", EditMode::Normal, 3, "ab", {0x7535, 'c'}, "abc"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBoxOptions options;
+    options.mode = row.mode;
+    options.maxLength = row.maxLength;
+    options.text = row.text;
+    EditBox& box = MakeBox(options);
+    Focus(box, {1, 100});
+    changes.clear();
+    for (WPARAM unit : row.units) Key(WM_CHAR, unit);
+    EXPECT_EQ(box.Text(), row.result);
+    EXPECT_EQ(box.Caret(), (Place{1, dbcs::CharacterCount(row.result)}));
+    // One change for each character that went in, none for the refused.
+    EXPECT_EQ(static_cast<int>(changes.size()), dbcs::CharacterCount(row.result) - dbcs::CharacterCount(row.text));
+    NextRow();
+  }
+}
+
 // ---- the pointer ----------------------------------------------------------------------
 
 TEST_F(EditBoxTest, DoubleClickSelectsAWordAndAThirdPressTheLine) {
@@ -478,21 +536,47 @@ TEST_F(EditBoxTest, InputMethodResultIsInsertedAtTheCaretAndItsWindowFollows) {
   GetCaretPos(&caret);
   EXPECT_EQ(caret.x, form.ptCurrentPos.x);
 
-  // The result string of a finished composition goes in at the caret.
-  std::wstring composed = L"\u4E2D\u6587";  // 中文
-  const bool set = ImmSetCompositionStringW(context, SCS_SETSTR, composed.data(),
-                                            static_cast<DWORD>(composed.size() * sizeof(wchar_t)), nullptr, 0);
-  if (set) ImmNotifyIME(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
   ImmReleaseContext(window, context);
-  ui_test::PumpMessages();
-  if (box.Text() == "ab") {
-    // An input method that does not finish compositions on request: the
-    // message itself, as the input method sends it.
-    SendMessageW(window, WM_IME_COMPOSITION, 0, GCS_RESULTSTR);
-  }
-  ASSERT_TRUE(set) << "ImmSetCompositionString refused the composition";
+
+  // The result string of a finished composition goes in at the caret.
+  ASSERT_TRUE(Compose(box, L"\u4E2D\u6587")) << "ImmSetCompositionString refused the composition";  // 中文
   EXPECT_EQ(box.Text(), "a中文b");
   EXPECT_EQ(box.Caret(), (Place{1, 3}));
+}
+
+// A composition's result goes in once: whole from WM_IME_COMPOSITION when it
+// holds anything past ASCII (the box answers it, so no WM_IME_CHAR or WM_CHAR
+// follows), as WM_CHAR units when it is plain ASCII.
+TEST_F(EditBoxTest, InputMethodResultGoesInExactlyOnce) {
+  struct Row {
+    const wchar_t* composed;
+    std::string result;
+    std::size_t changes;
+    bool asCharacters;  // WM_IME_CHAR and WM_CHAR reach the host
+  } rows[] = {
+      {L"\u7535\u5F71", "a电影b", 1, false},
+      {L"x\u5F71", "ax影b", 1, false},
+      {L"xy", "axyb", 2, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.result);
+    EditBox& box = MakeFocused("ab", {1, 1});
+    int characterMessages = 0;
+    host->SetMessageHook([&](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
+      if (message == WM_CHAR || message == WM_IME_CHAR) ++characterMessages;
+      return kNotHandled;
+    });
+    changes.clear();
+    const bool composed = Compose(box, row.composed);
+    // Whatever the default handling sends on arrives by now.
+    ui_test::PumpFor(100);
+    host->SetMessageHook({});
+    ASSERT_TRUE(composed) << "ImmSetCompositionString refused the composition";
+    EXPECT_EQ(box.Text(), row.result);
+    EXPECT_EQ(changes.size(), row.changes);
+    EXPECT_EQ(characterMessages > 0, row.asCharacters) << characterMessages << " character messages";
+    NextRow();
+  }
 }
 
 // ---- scrolling ----------------------------------------------------------------------------
