@@ -11,11 +11,13 @@
 
 namespace {
 
-// How long the closing window waits at a time for a job's sent message.
+// How long the closing window, or a search ending, waits at a time for a
+// job's sent message.
 constexpr DWORD kSentMessageWaitMs = 5;
 
 // Pumps only the messages other threads send to this one, so a job inside
-// a control operation can finish it; posted input and paints wait.
+// a control operation (or a write of a search being ended) can finish it;
+// posted input and paints wait.
 void HandleSentMessages() {
   MsgWaitForMultipleObjects(0, nullptr, FALSE, kSentMessageWaitMs, QS_SENDMESSAGE);
   MSG message;
@@ -72,7 +74,7 @@ AppControls::AppControls(MainWindowControls& c, HWND window)
       wantedCountBox(*c.wantedCountBox, gate),
       estimateLabel(*c.estimateLabel, gate),
       notices(*c.resultList, gate),
-      search({*c.searchButton, *c.statusLine, *c.progressBar, *c.resultList}, notices, window) {}
+      search({*c.searchButton, *c.statusLine, *c.progressBar, *c.resultList}, notices, window, HandleSentMessages) {}
 
 void AppControls::ShutToJobs() {
   search.Close();

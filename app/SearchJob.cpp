@@ -46,14 +46,18 @@ SearchJob::Page SearchJob::Fetch(const std::string& address) {
   return {PageText(std::move(body)), options.failure, options.statusCode, std::move(options.finalUrl)};
 }
 
-// The check and the write share one hold of the row lock: the UI thread
-// advances the generation without the lock, so a write that passed the
-// check is done before the next job's first write (which takes the lock)
-// empties the list.
+// The row lock keeps concurrent jobs' rows whole; the ticket's write keeps
+// an older generation out. The UI thread's advance waits for a write that
+// got in before it, so once the advance is over this job writes nothing.
 template <typename Write>
 bool SearchJob::WriteIfCurrent(Write&& write) {
   std::lock_guard lock(m_controls.resultListLock);
-  if (ShutOut()) return false;
+  if (!m_controls.ticket) {
+    write();
+    return true;
+  }
+  const SearchTicket::Write pass(*m_controls.ticket, m_controls.generation);
+  if (!pass) return false;
   write();
   return true;
 }

@@ -34,7 +34,7 @@ struct SearchJobControls {
   SearchNoticeOperations* notices = nullptr;
   // Whose search the controls are now, and the generation this job carries;
   // no ticket: the job always writes.
-  const SearchTicket* ticket = nullptr;
+  SearchTicket* ticket = nullptr;
   unsigned generation = 0;
 };
 

@@ -60,8 +60,9 @@ class SearchSession::DeadlineTimer {
   std::function<void()> m_elapsed;
 };
 
-SearchSession::SearchSession(SearchSessionControls controls, SearchNoticeAdapter& notices, HWND owner)
-    : m_controls(controls), m_notices(notices), m_owner(owner) {}
+SearchSession::SearchSession(SearchSessionControls controls, SearchNoticeAdapter& notices, HWND owner,
+                             std::function<void()> keepResponsive)
+    : m_controls(controls), m_notices(notices), m_owner(owner), m_keepResponsive(std::move(keepResponsive)) {}
 
 SearchSession::~SearchSession() = default;
 
@@ -71,10 +72,10 @@ void SearchSession::Install(Element& element) {
 
 void SearchSession::Start(SearchRequest request) {
   if (m_closed) return;
-  // The running search goes first: once the ticket has advanced, it can no
-  // longer write, and its request is cancelled.
+  // The running search goes first: its request is cancelled, and once the
+  // ticket has advanced it can no longer write.
   if (m_job) m_job->Stop(SearchEnd::Stopped);
-  m_generation = m_ticket.Advance();
+  m_generation = m_ticket.Advance(m_keepResponsive);
   request.controls.ticket = &m_ticket;
   request.controls.generation = m_generation;
   m_job = std::make_shared<SearchJob>(request.controls, std::move(request.engineRoot), std::move(request.driveDomain),
@@ -91,12 +92,12 @@ void SearchSession::Start(SearchRequest request) {
 
 void SearchSession::Stop(SearchEnd why) {
   if (!m_job || m_closed) return;
-  m_ticket.Advance();
   m_job->Stop(why);
+  m_ticket.Advance(m_keepResponsive);
   SearchProgress stopped;
   stopped.end = why;
-  // The list is this thread's: between two messages it holds whole rows
-  // only, and with the ticket advanced no further row of the job can come.
+  // With the advance over, the row in progress (if any) is whole and no
+  // further row of the job can come: these are the rows the search keeps.
   stopped.rowsFound = m_controls.resultList.RowCount();
   Show(stopped);
 }

@@ -7,7 +7,8 @@
 //
 // One search at a time: starting a search ends the running one first, and
 // every end advances the SearchTicket, so nothing an older job does
-// afterwards reaches the window (SearchTicket.h). Stopping does not wait for
+// afterwards reaches the window (SearchTicket.h); the advance waits only for
+// a write already in progress (a row), handling the job's sent messages. Stopping does not wait for
 // the job: a request blocked on a silent server may not return for a while
 // (under Wine a cancelled request ends only when its blocking call does), so
 // the window shows the stopped search at once and the job, shut out, ends by
@@ -64,8 +65,11 @@ struct SearchRequest {
 class SearchSession {
  public:
   // `notices` is the adapter the jobs report through; `owner` the window
-  // notice boxes stand over. UI thread.
-  SearchSession(SearchSessionControls controls, SearchNoticeAdapter& notices, HWND owner);
+  // notice boxes stand over; `keepResponsive` handles the UI thread's sent
+  // messages while an advance of the ticket waits for a job's write to end.
+  // UI thread.
+  SearchSession(SearchSessionControls controls, SearchNoticeAdapter& notices, HWND owner,
+                std::function<void()> keepResponsive);
   SearchSession(const SearchSession&) = delete;
   SearchSession& operator=(const SearchSession&) = delete;
   ~SearchSession();
@@ -103,6 +107,7 @@ class SearchSession {
   SearchSessionControls m_controls;
   SearchNoticeAdapter& m_notices;
   HWND m_owner;
+  const std::function<void()> m_keepResponsive;
   SearchTicket m_ticket;
   unsigned m_generation = 0;  // of the running search
   std::shared_ptr<SearchJob> m_job;  // the running search's job; null when none runs

@@ -2,29 +2,64 @@
 // Which search owns the main window's list, estimate label and status line.
 // No Windows dependency.
 //
-// Every search job carries the generation it was started with. The UI thread
-// advances the generation when it ends a search itself (stop, deadline) and
-// when it starts the next one; from then on the older job is shut out: each
-// of its writes to the list, the label or the status checks IsCurrent under
-// the jobs' row lock, so a write either happened before the advance or does
-// not happen at all. A new job's first write empties the list under the same
-// lock, after the advance, so a row an older job wrote just before is erased
-// and none can follow it.
+// Every search job carries the generation it was started with, and makes
+// each write to the list, the label or the status through a Write of that
+// generation, which is refused once the generation is no longer current.
+// The UI thread advances the generation when it ends a search itself (stop,
+// deadline) and when it starts the next one, and Advance returns only once
+// no write of an older generation is still in progress. From then on the
+// older job is shut out: whatever it does afterwards reaches nothing, and
+// the rows the window shows are the ones it will keep (a stopped search
+// counts them at once). A new job starts after the advance, so its first
+// write (emptying the list) follows every write of the older ones.
 //
-// The UI thread only advances and reads; it never takes the row lock (a job
-// holding it may be waiting for the UI thread to handle a sent message).
+// The writes' count is held under the ticket's own lock only for a moment,
+// never while a write is in progress, so a job writing to the controls
+// (which may wait for the UI thread to handle a sent message) never holds
+// anything the UI thread waits to take; the UI thread keeps handling such
+// messages while it waits (Advance's keepResponsive).
 
-#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 
 class SearchTicket {
  public:
-  // The generation a search started now carries; the older ones are no
-  // longer current. UI thread.
-  unsigned Advance() { return ++m_current; }
+  // One write of a job; test it before touching a control. While it lives,
+  // Advance waits for it.
+  class Write {
+   public:
+    Write(SearchTicket& ticket, unsigned generation) : m_ticket(ticket), m_open(ticket.Enter(generation)) {}
+    ~Write() {
+      if (m_open) m_ticket.Leave();
+    }
+    Write(const Write&) = delete;
+    Write& operator=(const Write&) = delete;
+    // Whether the generation was current: the write may go ahead.
+    explicit operator bool() const { return m_open; }
+
+   private:
+    SearchTicket& m_ticket;
+    const bool m_open;
+  };
+
+  // Makes a new generation current and returns it, once every write of an
+  // older one has ended; `keepResponsive` is called between short waits
+  // (pump the UI thread's sent messages there). The first generation is 1.
+  // UI thread (or whoever starts the searches).
+  unsigned Advance(const std::function<void()>& keepResponsive = {});
   // Any thread.
-  unsigned Current() const { return m_current.load(); }
-  bool IsCurrent(unsigned generation) const { return m_current.load() == generation; }
+  unsigned Current() const;
+  bool IsCurrent(unsigned generation) const { return Current() == generation; }
+  // Writes in progress now (for tests).
+  int Writing() const;
 
  private:
-  std::atomic<unsigned> m_current{0};
+  bool Enter(unsigned generation);
+  void Leave();
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_left;
+  unsigned m_current = 0;
+  int m_writing = 0;
 };

@@ -278,7 +278,7 @@ TEST_F(MainWindowTest, ClosingMidSearchShutsTheJobsOut) {
   pause = std::chrono::milliseconds(30);
   TypeInto(*C().keywordBox, "movie");
   ClickOn(*C().searchButton);
-  ASSERT_TRUE(server.WaitForRequests(1, std::chrono::seconds(10)));
+  ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));
   ClickOn(*C().searchButton);  // 停止
   ClickOn(*C().searchButton);  // 搜索 again
   ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() >= 3; }));
