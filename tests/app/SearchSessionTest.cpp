@@ -73,8 +73,7 @@ TEST_F(SearchSessionTest, TheWindowFollowsTheSearch) {
   ClickOn(*C().searchButton);
   EXPECT_EQ(Caption(), "停止");
   EXPECT_TRUE(C().progressBar->Visible());
-  ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() >= 30; }));
-  PumpMessages();
+  ASSERT_TRUE(PumpUntil([&] { return C().progressBar->Done() >= 3; }));
   const std::string status = Status();
   const int done = C().progressBar->Done();
   EXPECT_EQ(C().progressBar->Total(), 10);
@@ -264,6 +263,12 @@ TEST_F(SearchSessionTest, TwoHundredSearchesStartedAndStoppedLeaveNothingBehind)
   auto counts = [] {
     return Counts{CurrentGuiResources(), ThreadWindowCount(), OpenHandleCount()};
   };
+  // One whole search first: the list has shown rows and its scroll bar
+  // before the counts are taken.
+  pause = 0ms;
+  ClickOn(*C().searchButton);
+  ASSERT_TRUE(PumpUntil([&] { return finished->load() == 1; }));
+  pause = 5ms;
   Counts first{};
   constexpr int kSearches = 200;
   for (int search = 1; search <= kSearches; ++search) {
@@ -274,12 +279,12 @@ TEST_F(SearchSessionTest, TwoHundredSearchesStartedAndStoppedLeaveNothingBehind)
     ASSERT_EQ(Caption(), "搜索") << search;
     ASSERT_EQ(Status().rfind("已停止：", 0), 0u) << search;
     if (search == 1) {
-      ASSERT_TRUE(PumpUntil([&] { return finished->load() == 1; }));
+      ASSERT_TRUE(PumpUntil([&] { return finished->load() == 2; }));
       PumpFor(200);
       first = counts();
     }
   }
-  ASSERT_TRUE(PumpUntilWithin(60000, [&] { return finished->load() == kSearches; }));
+  ASSERT_TRUE(PumpUntilWithin(60000, [&] { return finished->load() == kSearches + 1; }));
   PumpFor(200);
   const Counts last = counts();
   std::printf("after the 1st search: gdi=%lu user=%lu windows=%d handles=%lu; after the %dth: gdi=%lu user=%lu "
