@@ -6,15 +6,18 @@
 #include "ui/controls/editbox/EditBox.h"
 #include "ui/controls/label/Label.h"
 #include "ui/controls/listview/ListView.h"
+#include "ui/controls/progressbar/ProgressBar.h"
 #include "ui/controls/radiobutton/RadioButton.h"
 
 namespace {
 
-// How long the closing window waits at a time for a job's sent message.
+// How long the closing window, or a search ending, waits at a time for a
+// job's sent message.
 constexpr DWORD kSentMessageWaitMs = 5;
 
 // Pumps only the messages other threads send to this one, so a job inside
-// a control operation can finish it; posted input and paints wait.
+// a control operation (or a write of a search being ended) can finish it;
+// posted input and paints wait.
 void HandleSentMessages() {
   MsgWaitForMultipleObjects(0, nullptr, FALSE, kSentMessageWaitMs, QS_SENDMESSAGE);
   MSG message;
@@ -38,8 +41,9 @@ void MainWindowControls::Construct() {
   keywordBox = std::make_unique<EditBox>();
   wantedCountBox = std::make_unique<EditBox>();
   searchButton = std::make_unique<Button>();
-  promotionalLine = std::make_unique<Label>();
+  statusLine = std::make_unique<Label>();
   estimateLabel = std::make_unique<Label>();
+  progressBar = std::make_unique<ProgressBar>();
 }
 
 void MainWindowControls::Destroy() {
@@ -54,11 +58,12 @@ void MainWindowControls::Destroy() {
   keywordBox.reset();
   wantedCountBox.reset();
   searchButton.reset();
-  promotionalLine.reset();
+  statusLine.reset();
   estimateLabel.reset();
+  progressBar.reset();
 }
 
-AppControls::AppControls(MainWindowControls& c)
+AppControls::AppControls(MainWindowControls& c, HWND window)
     : resultList(*c.resultList, gate),
       baiduChoice(*c.baiduChoice, gate),
       huaweiChoice(*c.huaweiChoice, gate),
@@ -68,6 +73,10 @@ AppControls::AppControls(MainWindowControls& c)
       keywordBox(*c.keywordBox, gate),
       wantedCountBox(*c.wantedCountBox, gate),
       estimateLabel(*c.estimateLabel, gate),
-      notices(*c.resultList, gate) {}
+      notices(*c.resultList, gate),
+      search({*c.searchButton, *c.statusLine, *c.progressBar, *c.resultList}, notices, window, HandleSentMessages) {}
 
-void AppControls::ShutToJobs() { gate.Close(HandleSentMessages); }
+void AppControls::ShutToJobs() {
+  search.Close();
+  gate.Close(HandleSentMessages);
+}

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/SearchStatus.h"
+
 class EditBoxOperations {
  public:
   virtual ~EditBoxOperations() = default;
@@ -58,4 +60,10 @@ class SearchNoticeOperations {
   // results. Tells the user on the UI thread, never on the caller's; returns
   // at once. Any thread.
   virtual void EngineRefused() = 0;
+  // The search of `generation` (SearchTicket) has come this far: once when
+  // it starts, after each result page and once when it ends (progress.end
+  // is no longer Running). Tells the UI thread, never waits for it; a later
+  // report may stand in for an earlier one that was not told yet, so each
+  // report is the whole record. Any thread.
+  virtual void Progressed(unsigned generation, const SearchProgress& progress) = 0;
 };

@@ -14,7 +14,7 @@ void ConstructGlobals() {
   AppGlobals& g = Globals();
   g.mainHost = std::make_unique<HostWindow>();
   g.controls.Construct();
-  // Object 15, the edit boxes' menu, is the toolkit's own function-local
+  // Object 16, the edit boxes' menu, is the toolkit's own function-local
   // static: touching it now makes it exist before the exit routine is
   // registered, so its destructor runs after that routine, not before it
   // (exit handlers run in reverse order of registration). Emptied by a

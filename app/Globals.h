@@ -2,17 +2,18 @@
 // The application's global objects, in the order they are made and the
 // order they are destroyed (the same order):
 //
-//    1 main host             HostWindow    8 custom choice      RadioButton
-//    2 result list           ListView      9 custom domain box  EditBox
-//    3 keyword caption       Label        10 keyword box        EditBox
-//    4 wanted-count caption  Label        11 wanted-count box   EditBox
-//    5 Baidu choice          RadioButton  12 search button      Button
-//    6 Huawei choice         RadioButton  13 promotional line   Label
-//    7 115 choice            RadioButton  14 estimate label     Label
-//   15 the edit boxes' context menu: the toolkit's EditContextMenu(), filled
+//    1 main host             HostWindow    9 custom domain box  EditBox
+//    2 result list           ListView     10 keyword box        EditBox
+//    3 keyword caption       Label        11 wanted-count box   EditBox
+//    4 wanted-count caption  Label        12 search button      Button
+//    5 Baidu choice          RadioButton  13 status line        Label
+//    6 Huawei choice         RadioButton  14 estimate label     Label
+//    7 115 choice            RadioButton  15 progress bar       ProgressBar
+//    8 custom choice         RadioButton
+//   16 the edit boxes' context menu: the toolkit's EditContextMenu(), filled
 //      after ToolkitStartup and emptied last.
 //
-// Objects 2 to 14 are the main window's controls (MainWindowControls, in
+// Objects 2 to 15 are the main window's controls (MainWindowControls, in
 // AppControls.h). Constructing only allocates the objects; nothing exists on
 // the screen until the main window's creation handler creates the controls
 // on it. Everything here is used on the UI thread only; search jobs reach
@@ -20,7 +21,7 @@
 
 #include <windows.h>
 
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -28,10 +29,6 @@
 #include "app/SearchJob.h"
 
 class HostWindow;
-
-// Called on a job's worker thread when a search started from the window has
-// ended (tests and benchmarks; the window itself is not told).
-using SearchFinishedObserver = std::function<void(const SearchStats&)>;
 
 struct AppGlobals {
   std::unique_ptr<HostWindow> mainHost;
@@ -48,16 +45,18 @@ struct AppGlobals {
   // Where searches go ("http://host[:port]") and who hears of their end.
   std::string engineRoot;
   SearchFinishedObserver searchFinished;
+  // How long one search may take in all; zero: kSearchDeadlineSeconds.
+  std::chrono::milliseconds searchDeadline{0};
 };
 
 AppGlobals& Globals();
 
-// Objects 1 to 14 in table order, then the edit boxes' menu (15). Run once
+// Objects 1 to 15 in table order, then the edit boxes' menu (16). Run once
 // before the exit routine is registered and the main window is loaded.
 void ConstructGlobals();
 
 // The exit routine. Shuts the controls to running search jobs (waiting, with
 // sent messages handled, for any job inside a control operation), destroys
-// objects 1 to 14 in table order, releases the two texts, then empties the
+// objects 1 to 15 in table order, releases the two texts, then empties the
 // edit boxes' context menu. Running it again does nothing more.
 void DestroyGlobals();

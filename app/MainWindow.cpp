@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
-#include <memory>
-#include <thread>
+#include <chrono>
 
 #include "app/AppControls.h"
 #include "app/BuildSettings.h"
@@ -18,6 +17,7 @@
 #include "ui/controls/label/Label.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/messagebox/MessageBox.h"
+#include "ui/controls/progressbar/ProgressBar.h"
 #include "ui/controls/radiobutton/RadioButton.h"
 #include "ui/controls/sysbutton/SysButton.h"
 #include "ui/core/EmbeddedImages.h"
@@ -45,8 +45,11 @@ constexpr Box kCustomDomainBox{300, 54, 124, 20};
 constexpr Box kKeywordBox{88, 32, 176, 20};
 constexpr Box kWantedCountBox{320, 32, 40, 20};
 constexpr Box kSearchButtonBox{368, 32, 56, 20};
-constexpr Box kPromotionalLineBox{10, 300, 310, 20};
+constexpr Box kStatusLineBox{10, 300, 310, 20};
 constexpr Box kEstimateLabelBox{330, 300, 90, 20};
+// In the gap between the list (down to y = 292) and the status line, as
+// wide as the list, so it reads as the list's own.
+constexpr Box kProgressBarBox{10, 295, 416, 3};
 
 struct ColumnSpec {
   std::string_view title;
@@ -105,36 +108,41 @@ void CreateInputs(HWND window) {
 
 void CreateStatusLine(HWND window) {
   MainWindowControls& c = Globals().controls;
-  c.promotionalLine->Create(window, kPromotionalLineBox.Rect(), kPromotionalLine);
+  c.statusLine->Create(window, kStatusLineBox.Rect(), kPromotionalLine);
   c.estimateLabel->Create(window, kEstimateLabelBox.Rect(), kInitialEstimate);
+  ProgressBarOptions barOptions;
+  barOptions.visible = false;  // until a search runs
+  c.progressBar->Create(window, kProgressBarBox.Rect(), barOptions);
 }
 
 // What the window offers besides its layout and handlers: the result list's
 // context menu, Enter to search in the keyword and wanted-count boxes, and
-// the notice of a search the engine refused, which the list that stays
-// empty carries.
-void BindListAndKeys(HWND window) {
+// the news of the search jobs (a refused search, progress), which the list
+// carries.
+void BindListAndKeys(HWND window, SearchSession& search) {
   MainWindowControls& c = Globals().controls;
   InstallResultListMenu(*c.resultList);
-  BindEnterToSearch(*c.keywordBox, OnSearchClick);
-  BindEnterToSearch(*c.wantedCountBox, OnSearchClick);
+  BindEnterToSearch(*c.keywordBox, OnSearchRequest);
+  BindEnterToSearch(*c.wantedCountBox, OnSearchRequest);
   InstallRefusalNotice(*c.resultList, window);
+  search.Install(*c.resultList);
 }
 
 // ---- handlers ---------------------------------------------------------------------
 
 void ShowPrompt(HWND owner, std::string_view text) { ShowMessageBox(owner, text); }
 
-// One job on a thread of its own, with its own copies of the drive domain
-// and the pattern: a later press may change both while it runs.
-void StartSearchJob() {
+// One search with its own copies of the drive domain and the pattern: a
+// later press may change both while it runs.
+void StartSearch() {
   AppGlobals& g = Globals();
-  const std::string engineRoot = g.engineRoot.empty() ? std::string(kEngineRoot) : g.engineRoot;
-  auto job = std::make_unique<SearchJob>(g.appControls->JobControls(), engineRoot, g.driveDomain, g.hitPattern);
-  std::thread([job = std::move(job), finished = g.searchFinished] {
-    job->Run();
-    if (finished) finished(job->Stats());
-  }).detach();
+  SearchRequest request{g.appControls->JobControls(),
+                        g.engineRoot.empty() ? std::string(kEngineRoot) : g.engineRoot,
+                        g.driveDomain,
+                        g.hitPattern,
+                        g.searchDeadline.count() > 0 ? g.searchDeadline : std::chrono::seconds(kSearchDeadlineSeconds),
+                        g.searchFinished};
+  g.appControls->search.Start(std::move(request));
 }
 
 }  // namespace
@@ -151,10 +159,10 @@ void OnMainWindowCreate(HWND window) {
                                          [](Element*, Element*, UINT, WPARAM, LPARAM) { OnResultDoubleClick(); });
   host.SetOnClick([](HWND owner, Element* element, WPARAM, LPARAM, int) { OnTitleButtonClick(owner, element); });
   host.SetCloseAnimation(kAnimationWipeLeft);  // the picture vanishes from the left edge
-  BindListAndKeys(window);
 
-  AppControls* const controls = new AppControls(g.controls);
+  AppControls* const controls = new AppControls(g.controls, window);
   g.appControls = controls;
+  BindListAndKeys(window, controls->search);
   // However the window goes, the jobs are shut out before its elements are
   // destroyed (the host destroys them while handling WM_DESTROY).
   host.SetMessageHook([controls](HWND, UINT message, WPARAM, LPARAM) -> LRESULT {
@@ -170,6 +178,15 @@ void OnMainWindowClose() {
 }
 
 void OnSearchClick() {
+  SearchSession& search = Globals().appControls->search;
+  if (search.Running()) {
+    search.Stop(SearchEnd::Stopped);
+    return;
+  }
+  OnSearchRequest();
+}
+
+void OnSearchRequest() {
   AppGlobals& g = Globals();
   AppControls& c = *g.appControls;
   if (c.keywordBox.Text().empty()) {
@@ -191,7 +208,7 @@ void OnSearchClick() {
     g.hitPattern = drive.pattern;
   }
   if (!c.customChoice.Checked()) {
-    StartSearchJob();
+    StartSearch();
     return;
   }
   const std::string domain = c.customDomainBox.Text();
@@ -201,7 +218,7 @@ void OnSearchClick() {
   }
   g.driveDomain = domain;
   g.hitPattern = kPlainHitPattern;
-  StartSearchJob();
+  StartSearch();
 }
 
 void OnResultDoubleClick() {

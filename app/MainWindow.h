@@ -13,12 +13,15 @@
 //   y = 76  the result list (10, 416 x 216): 序号 50, 文件标题 200, 文件大小
 //           70, URL 0 (hidden: the link), 地址 70 ("双击打开"); the columns
 //           of ResultColumns.h
-//   y = 300 the promotional line (10) and the estimate label (330)
+//   y = 295 the progress bar (10, 416 x 3), shown while a search runs
+//   y = 300 the status line (10): the promotional line at start-up, the
+//           search's status once one started; the estimate label (330)
 //
 // The window is made of the pieces beside it: the controls (AppControls.h,
 // held by the globals table), the result list's menu, Enter to search, the
 // notice of a refused search, the link opener and the search job. None of
-// them includes this header.
+// them includes this header. The search itself, from start to end, is the
+// search session's (SearchSession.h).
 
 #include <windows.h>
 
@@ -56,15 +59,20 @@ void OnMainWindowCreate(HWND window);
 // The start-up window's first activation: the window fades in.
 void OnMainWindowFirstActivate();
 
-// The start-up window's close, after the host's closing animation: running
-// search jobs are shut out of the controls (AppControls::ShutToJobs) before
-// the window and its elements are destroyed.
+// The start-up window's close, after the host's closing animation: the search
+// session is closed and running search jobs are shut out of the controls
+// (AppControls::ShutToJobs) before the window and its elements are destroyed.
 void OnMainWindowClose();
 
-// The search button's click: checks the input (an empty keyword, or the
-// custom choice with an empty domain, only prompts), sets the drive domain
-// and hit pattern and starts one search job on a new thread.
+// The search button's click: while a search runs, stops it; otherwise as
+// OnSearchRequest.
 void OnSearchClick();
+
+// Enter in the keyword or wanted-count box, or the search button when no
+// search runs: checks the input (an empty keyword, or the custom choice with
+// an empty domain, only prompts), sets the drive domain and hit pattern, and
+// starts a search (SearchSession::Start), which ends a running one first.
+void OnSearchRequest();
 
 // The result list's double click: the focused row's link (kLinkColumn) goes
 // to the shell when it is a web address; otherwise nothing happens.

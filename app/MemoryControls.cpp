@@ -73,3 +73,13 @@ std::vector<std::vector<std::string>> MemoryListView::Rows() {
   std::lock_guard lock(m_mutex);
   return m_rows;
 }
+
+void MemorySearchNotices::Progressed(unsigned generation, const SearchProgress& progress) {
+  std::lock_guard lock(m_mutex);
+  m_reports.push_back({generation, progress});
+}
+
+std::vector<MemorySearchNotices::Report> MemorySearchNotices::Reports() {
+  std::lock_guard lock(m_mutex);
+  return m_reports;
+}

@@ -66,12 +66,21 @@ class MemoryListView final : public ListViewOperations {
   int m_focusedRow = 0;
 };
 
-// Counts the notices instead of showing them.
+// Counts the refusals and keeps every progress report instead of showing them.
 class MemorySearchNotices final : public SearchNoticeOperations {
  public:
   void EngineRefused() override { ++m_refusals; }
+  void Progressed(unsigned generation, const SearchProgress& progress) override;
   int Refusals() const { return m_refusals.load(); }
+
+  struct Report {
+    unsigned generation;
+    SearchProgress progress;
+  };
+  std::vector<Report> Reports();  // in the order they came
 
  private:
   std::atomic<int> m_refusals{0};
+  std::mutex m_mutex;
+  std::vector<Report> m_reports;
 };

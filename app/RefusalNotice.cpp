@@ -1,6 +1,5 @@
 #include "app/RefusalNotice.h"
 
-#include "ui/controls/messagebox/MessageBox.h"
 #include "ui/core/Element.h"
 
 void SearchNoticeAdapter::EngineRefused() {
@@ -8,16 +7,32 @@ void SearchNoticeAdapter::EngineRefused() {
   if (pass) m_element.PostElementMessage(kEngineRefusedEvent, 0, 0);
 }
 
+void SearchNoticeAdapter::Progressed(unsigned generation, const SearchProgress& progress) {
+  {
+    std::lock_guard lock(m_latestLock);
+    m_latest = {generation, progress};
+  }
+  ControlGate::Pass pass(m_gate);
+  if (pass) m_element.PostElementMessage(kSearchProgressEvent, 0, 0);
+}
+
+ProgressReport SearchNoticeAdapter::LatestProgress() {
+  std::lock_guard lock(m_latestLock);
+  return m_latest;
+}
+
+void ShowSearchNotice(HWND owner, std::string_view text, const MessageBoxOptions& options) {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  ShowMessageBox(owner, text, options);
+  open = false;
+}
+
 void InstallRefusalNotice(Element& element, HWND owner) {
   element.SetEventHandler(kEngineRefusedEvent, [owner](Element*, Element*, UINT, WPARAM, LPARAM) {
-    // The box runs a modal loop that keeps handling posted element
-    // messages; a refusal arriving meanwhile is already being told.
-    static bool open = false;
-    if (open) return;
-    open = true;
     MessageBoxOptions options;
     options.icon = kIconWarning;
-    ShowMessageBox(owner, kEngineRefusedNotice, options);
-    open = false;
+    ShowSearchNotice(owner, kEngineRefusedNotice, options);
   });
 }

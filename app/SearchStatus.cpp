@@ -43,6 +43,8 @@ std::string SearchStatusText(const SearchProgress& progress) {
       return "搜索超时";
     case SearchEnd::Failed:
       return "搜索失败：" + FailureReasonText(progress.failure, progress.statusCode);
+    case SearchEnd::Refused:
+      return "搜索引擎要求安全验证";
   }
   return {};
 }

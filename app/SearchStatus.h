@@ -14,6 +14,7 @@ enum class SearchEnd {
   Stopped,    // the user stopped it
   TimedOut,   // the search's own deadline passed
   Failed,     // the first request failed: nothing to show at all
+  Refused,    // the engine answered with its verification page (EngineRefusal.h)
 };
 
 struct SearchProgress {
@@ -35,6 +36,7 @@ struct SearchProgress {
 //   stopped       已停止：已找到 24 条
 //   timed out     搜索超时
 //   failed        搜索失败：<FailureReasonText>
+//   refused       搜索引擎要求安全验证 (the refusal notice says the rest)
 std::string SearchStatusText(const SearchProgress& progress);
 
 // A request failure in words a user understands, without punctuation at

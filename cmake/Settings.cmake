@@ -4,6 +4,7 @@ set(QAVLUX_BAIDU_SHARE_HOST "pan.baidu.com" CACHE STRING "Share host name of the
 set(QAVLUX_HUAWEI_SHARE_HOST "dl.vmall.com" CACHE STRING "Share host name of the Huawei net disk")
 set(QAVLUX_115_SHARE_HOST "115.com" CACHE STRING "Share host name of the 115 net disk")
 set(QAVLUX_MAX_RESULT_PAGES "100" CACHE STRING "Most result pages one search asks for (ten hits a page)")
+set(QAVLUX_SEARCH_DEADLINE_SECONDS "300" CACHE STRING "Seconds one search may take in all before it ends as timed out")
 # The loopback port the demo build (qavlux-demo) searches; scripts/run --demo
 # and the close stress run serve the sample engine there. By default it is
 # derived from the build folder's path, so that checkouts built side by side

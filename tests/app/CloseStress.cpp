@@ -3,10 +3,10 @@
 // Closing the main window while searches run, as separate processes: each
 // cycle starts the demo build of the program (qavlux-demo.exe, next to this
 // program's folder in app/), waits for its window, types a keyword into the
-// keyword box and presses 搜索 twice with real input messages, waits a random
-// time after the second job has started (while the two jobs fetch from a
-// slow sample engine on loopback, match pages or insert rows) and posts
-// WM_CLOSE. The process must end within 5
+// keyword box and presses 搜索, 停止 and 搜索 again with real input messages,
+// waits a random time after the second job has started (while it fetches
+// from a slow sample engine on loopback, matches pages or inserts rows, and
+// the stopped job may still be ending) and posts WM_CLOSE. The process must end within 5
 // seconds of the close with exit code 0.
 //
 // Prints one line per cycle and ends with "cycles=N crashes=C hangs=H
@@ -103,15 +103,19 @@ CycleResult RunCycle(const std::wstring& program, std::mt19937& random, const st
   } else {
     PostClick(window, kKeywordBox);
     PostText(window, "movie");
-    // Each job's first request is its estimate query: it shows the press was
-    // taken. A press that was not (posted input from another process is
-    // now and then lost to the pointer's own movement) is repeated.
+    // Each job's first request is its estimate query: it shows a search
+    // started. The button stops a running search and starts one otherwise,
+    // so the presses after the first (停止, then 搜索) go on until a second
+    // search has started: a press that was lost (posted input from another
+    // process is now and then lost to the pointer's own movement) is made up
+    // by the next, and a first search that ended before the second press
+    // needs no third.
     const int before = countQueries.load();
     PostClick(window, kSearchButton);
     result.pressGapMs = std::uniform_int_distribution<DWORD>(0, 300)(random);
     Sleep(result.pressGapMs);
-    for (int press = 0; press < 3 && countQueries.load() < before + 2; ++press) {
-      if (press > 0) ++result.pressesRepeated;
+    for (int press = 0; press < 4 && countQueries.load() < before + 2; ++press) {
+      if (press > 1) ++result.pressesRepeated;
       PostClick(window, kSearchButton);
       for (int i = 0; i < 50 && countQueries.load() < before + 2; ++i) Sleep(10);
     }

@@ -3,164 +3,14 @@
 // talk to the sample engine on loopback. Message boxes are answered (and
 // their texts recorded) by a MessageBoxRecorder; the shell's open action is
 // replaced by a recorder.
-#include <windows.h>
+#include "tests/app/MainWindowFixture.h"
+
 #include <psapi.h>
-
-#include <gtest/gtest.h>
-
-#include <atomic>
-#include <mutex>
-#include <set>
-#include <thread>
-
-#include "app/AppControls.h"
-#include "app/BuildSettings.h"
-#include "app/Globals.h"
-#include "app/LinkOpener.h"
-#include "app/MainWindow.h"
-#include "app/MemoryControls.h"
-#include "app/Program.h"
-#include "app/RefusalNotice.h"
-#include "app/ResultColumns.h"
-#include "app/ResultListMenu.h"
-#include "app/SearchPatterns.h"
-#include "tests/support/DawdlingListView.h"
-#include "tests/support/LoopbackServer.h"
-#include "tests/ui/support/ClipboardContent.h"
-#include "tests/ui/support/GuiResources.h"
-#include "tests/ui/support/HostWindowFixture.h"
-#include "tests/ui/support/ModalScript.h"
-#include "tests/ui/support/PostedInput.h"
-#include "tests/ui/support/ThreadWindows.h"
-#include "tools/sample-engine/SampleEngine.h"
-#include "ui/controls/button/Button.h"
-#include "ui/controls/editbox/EditBox.h"
-#include "ui/controls/label/Label.h"
-#include "ui/controls/listview/ListView.h"
-#include "ui/controls/radiobutton/RadioButton.h"
-#include "ui/controls/sysbutton/SysButton.h"
-#include "ui/controls/titlebar/TitleBar.h"
-#include "ui/core/HostWindow.h"
-#include "text/Encoding.h"
 
 namespace {
 
+using namespace app_test;
 using namespace ui_test;
-using Row = std::vector<std::string>;
-
-std::string U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-// The centre of a control, in client coordinates.
-POINT Centre(const Element& element) {
-  const RectF b = element.Bounds();
-  return {static_cast<int>(b.X + b.Width / 2), static_cast<int>(b.Y + b.Height / 2)};
-}
-
-class MainWindowTest : public HostWindowFixture {
- protected:
-  void SetUp() override {
-    server.SetHandler([this](const RecordedRequest& request) {
-      if (pause.count() > 0) std::this_thread::sleep_for(pause);
-      return engine.Respond(request);
-    });
-    SetShellOpenRoutine([this](const std::string& link) { opened.push_back(link); });
-    ConstructGlobals();
-    AppGlobals& g = Globals();
-    g.engineRoot = server.Url("");
-    g.searchFinished = [finished = finished](const SearchStats&) { ++*finished; };
-    StartToolkit();
-    window = LoadMainWindow();
-    ASSERT_NE(window, nullptr);
-    ShowMainWindow(window);
-    SetForegroundWindow(window);
-    // The fade-in runs inside the first activation; input counts after it.
-    ASSERT_TRUE(PumpUntil([&] { return !g.mainHost->PaintingSuspended(); }));
-    PumpMessages();
-  }
-
-  void TearDown() override {
-    if (window && IsWindow(window)) {
-      PostMessageW(window, WM_CLOSE, 0, 0);
-      EXPECT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
-    }
-    window = nullptr;
-    DestroyGlobals();
-    PumpMessages();  // the quit message of the closed window
-    SetShellOpenRoutine({});
-  }
-
-  AppGlobals& G() { return Globals(); }
-  MainWindowControls& C() { return Globals().controls; }
-  void ClickOn(const Element& element) {
-    const POINT p = Centre(element);
-    Click(p.x, p.y);
-  }
-  void TypeInto(const Element& box, const std::string& text) {
-    ClickOn(box);
-    TypeText(text);
-  }
-  // Presses 搜索 and waits until `jobs` jobs in all have finished.
-  void SearchAndWait(int jobs) {
-    ClickOn(*C().searchButton);
-    ASSERT_TRUE(PumpUntil([&] { return finished->load() >= jobs; })) << "the search did not end";
-    PumpMessages();
-  }
-  std::vector<std::string> Targets() {
-    std::vector<std::string> targets;
-    for (const auto& request : server.Requests()) targets.push_back(request.Target());
-    return targets;
-  }
-  std::vector<Row> Rows() {
-    ListView& list = *C().resultList;
-    std::vector<Row> rows;
-    for (int r = 1; r <= list.RowCount(); ++r) rows.push_back(list.RowTexts(r));
-    return rows;
-  }
-  // A point in the middle of result row `row` (found with the list's own hit test).
-  POINT RowPoint(int row) {
-    ListView& list = *C().resultList;
-    const int x = list.Left() + 30;
-    int first = -1, last = -1;
-    for (int y = list.Top(); y < list.Top() + list.Height(); ++y) {
-      int hit = 0;
-      if (list.HitTest(x, y, hit) && hit == row) {
-        if (first < 0) first = y;
-        last = y;
-      }
-    }
-    EXPECT_GE(first, 0) << "row " << row << " is not on the screen";
-    return {x, (first + last) / 2};
-  }
-  void DoubleClickRow(int row) {
-    const POINT p = RowPoint(row);
-    DoubleClick(p.x, p.y);
-  }
-  // Searches (choice 115) a page whose three hits link, in row order, to
-  // javascript:, to file: and to an upper-case HTTPS address.
-  void SearchThreeOddLinks() {
-    const std::string page = U8(
-        u8"<p>百度为您找到相关结果约3个<</p>\n"
-        u8"<h3><a href=\"javascript:alert(1)\" target=\"_blank\">a<em>b</em>c</a></h3>\n"
-        u8"<h3><a href=\"file:///C:/Windows/System32/calc.exe\" target=\"_blank\">d<em>e</em>f</a></h3>\n"
-        u8"<h3><a href=\"HTTPS://example.org/s/1\" target=\"_blank\">g<em>h</em>i</a></h3>\n");
-    server.SetHandler([page](const RecordedRequest& request) {
-      ScriptedResponse response;
-      response.headers = {"Content-Type: text/html;charset=utf-8"};
-      // Hits on the first result page only, so the list keeps three rows.
-      response.body = request.Target().ends_with("&pn=0") ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
-      return response;
-    });
-    TypeInto(*C().keywordBox, "x");
-    ClickOn(*C().choice115);
-    SearchAndWait(1);
-  }
-
-  SampleEngine engine;
-  LoopbackServer server;
-  std::chrono::milliseconds pause{0};  // the engine's delay before each answer
-  std::shared_ptr<std::atomic<int>> finished = std::make_shared<std::atomic<int>>(0);
-  std::vector<std::string> opened;
-};
 
 // ---- layout -------------------------------------------------------------------------
 
@@ -195,12 +45,13 @@ TEST_F(MainWindowTest, EveryControlStandsInPlaceWithItsText) {
       {"keyword box", controls.keywordBox.get(), RectF(88, 32, 176, 20), controls.keywordBox->Text()},
       {"wanted-count box", controls.wantedCountBox.get(), RectF(320, 32, 40, 20), controls.wantedCountBox->Text()},
       {"search button", controls.searchButton.get(), RectF(368, 32, 56, 20), controls.searchButton->Text()},
-      {"promotional line", controls.promotionalLine.get(), RectF(10, 300, 310, 20), controls.promotionalLine->Text()},
+      {"status line", controls.statusLine.get(), RectF(10, 300, 310, 20), controls.statusLine->Text()},
       {"estimate label", controls.estimateLabel.get(), RectF(330, 300, 90, 20), controls.estimateLabel->Text()},
+      {"progress bar", controls.progressBar.get(), RectF(10, 295, 416, 3), ""},
   };
   const std::string expectedTexts[] = {"",         "欲查找的资料", "返回数量", "百度网盘", "华为网盘",
                                        "115网盘", "自定义",       "",         "",         "100",
-                                       "搜索",     std::string(kPromotionalLine), "资源数:0"};
+                                       "搜索",     std::string(kPromotionalLine), "资源数:0", ""};
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const ControlCase& control = cases[i];
     ASSERT_TRUE(control.element && control.element->IsCreated()) << control.name;
@@ -211,6 +62,10 @@ TEST_F(MainWindowTest, EveryControlStandsInPlaceWithItsText) {
         << control.name << ": " << b.X << "," << b.Y << " " << b.Width << "x" << b.Height;
     EXPECT_EQ(control.text, expectedTexts[i]) << control.name;
   }
+
+  // Until a search runs, the status line is the promotional line and the bar is hidden.
+  EXPECT_FALSE(controls.progressBar->Visible());
+  EXPECT_TRUE(controls.estimateLabel->Visible());
 
   // Exactly the Baidu choice is checked.
   EXPECT_TRUE(controls.baiduChoice->Checked());
@@ -314,32 +169,41 @@ TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
   }
 }
 
-// A second press while the first search still runs starts a second job; the
-// list ends with whole rows numbered from 1 without gaps.
-TEST_F(MainWindowTest, ASecondPressMidSearchKeepsTheListConsistent) {
+// A press while the search runs stops it: the rows so far stay, whole and
+// numbered from 1 without gaps, and no row follows; the next press starts a
+// new search that lists exactly its own hits.
+TEST_F(MainWindowTest, APressMidSearchStopsItAndTheNextStartsAfresh) {
   pause = std::chrono::milliseconds(40);
   TypeInto(*C().keywordBox, "movie");
   ClickOn(*C().searchButton);
   ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() >= 5; }));
   ClickOn(*C().searchButton);
-  ASSERT_TRUE(PumpUntil([&] { return finished->load() >= 2; }));
-  PumpMessages();
-  EXPECT_EQ(server.RequestCount(), 22u) << "two whole searches";
+  EXPECT_EQ(C().searchButton->Text(), "搜索");
+  const auto kept = Rows();
+  PumpFor(400);
+  EXPECT_EQ(Rows(), kept) << "no row after the stop";
+  ASSERT_GE(kept.size(), 5u);
+  ASSERT_LT(kept.size(), 100u);
+  EXPECT_EQ(C().statusLine->Text(), "已停止：已找到 " + std::to_string(kept.size()) + " 条");
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const SampleHit hit = engine.Hit("pan.baidu.com", "movie", static_cast<long long>(i));
+    EXPECT_EQ(kept[i], (Row{std::to_string(i + 1), hit.title, hit.size, hit.link, "双击打开"})) << "row " << i + 1;
+  }
 
+  pause = std::chrono::milliseconds(0);
+  ClickOn(*C().searchButton);
+  ASSERT_TRUE(PumpUntil([&] { return C().searchButton->Text() == "搜索"; }));
+  ASSERT_TRUE(PumpUntil([&] { return finished->load() >= 2; }));
   const auto rows = Rows();
-  ASSERT_GE(rows.size(), 100u);
-  ASSERT_LE(rows.size(), 200u);
+  ASSERT_EQ(rows.size(), 100u);
   std::set<std::string> links;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    const Row& row = rows[i];
-    ASSERT_EQ(row.size(), 5u);
-    EXPECT_EQ(row[0], std::to_string(i + 1));
-    const long long n = std::stoll(row[3].substr(row[3].rfind("sample") + 6));
-    const SampleHit hit = engine.Hit("pan.baidu.com", "movie", n - 1);
-    EXPECT_EQ(row, (Row{row[0], hit.title, hit.size, hit.link, "双击打开"})) << "row " << i + 1;
-    links.insert(row[3]);
+    const SampleHit hit = engine.Hit("pan.baidu.com", "movie", static_cast<long long>(i));
+    EXPECT_EQ(rows[i], (Row{std::to_string(i + 1), hit.title, hit.size, hit.link, "双击打开"})) << "row " << i + 1;
+    links.insert(rows[i][3]);
   }
-  EXPECT_EQ(links.size(), 100u) << "every hit of the last job is listed";
+  EXPECT_EQ(links.size(), 100u) << "every hit of the new search is listed once";
+  EXPECT_EQ(C().statusLine->Text(), "搜索完成：共 100 条");
 }
 
 // ---- double click -------------------------------------------------------------------------
@@ -402,14 +266,21 @@ TEST_F(MainWindowTest, TheMenuAndSettingsButtonsAnswerAndMinimiseSaysNothing) {
 
 // ---- closing and resources ---------------------------------------------------------------------
 
-// Closing while two searches run: the window goes at once, the jobs find the
-// controls shut and still end normally, and nothing touched a destroyed
-// control on the way (the process would have crashed).
+// Closing while a search runs and a stopped one is still waiting for the
+// engine: the window goes at once, both jobs find the controls shut and
+// still end normally, and nothing touched a destroyed control on the way
+// (the process would have crashed).
 TEST_F(MainWindowTest, ClosingMidSearchShutsTheJobsOut) {
+  // The first search's estimate query waits for the test's release.
+  ScriptedResponse held = engine.Respond(RecordedRequest{"GET /s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie HTTP/1.1", "", ""});
+  held.fault = ServerFault::HoldUntilReleased;
+  server.Enqueue(held);
   pause = std::chrono::milliseconds(30);
   TypeInto(*C().keywordBox, "movie");
   ClickOn(*C().searchButton);
-  ClickOn(*C().searchButton);
+  ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));
+  ClickOn(*C().searchButton);  // 停止
+  ClickOn(*C().searchButton);  // 搜索 again
   ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() >= 3; }));
   AppControls* controls = G().appControls;
   PostMessageW(window, WM_CLOSE, 0, 0);
@@ -419,6 +290,7 @@ TEST_F(MainWindowTest, ClosingMidSearchShutsTheJobsOut) {
   window = nullptr;
   DestroyGlobals();
   EXPECT_EQ(finished->load(), 0) << "the jobs were still running when the window closed";
+  server.Release();
   ASSERT_TRUE(PumpUntil([&] { return finished->load() == 2; }));
 }
 
@@ -492,7 +364,10 @@ TEST_F(MainWindowTest, ConcurrentJobsKeepEveryRealRowWhole) {
 }  // namespace
 
 namespace {
-TEST_F(MainWindowTest, TwoQuickPressesStartTwoJobs) {
+// Two quick presses are both taken, however short the gap: the first starts
+// a search, the second stops it.
+TEST_F(MainWindowTest, TwoQuickPressesStartAndStopASearch) {
+  pause = std::chrono::milliseconds(20);
   TypeInto(*C().keywordBox, "movie");
   const POINT p = Centre(*C().searchButton);
   for (int gap : {0, 30, 60, 120, 200}) {
@@ -500,7 +375,10 @@ TEST_F(MainWindowTest, TwoQuickPressesStartTwoJobs) {
     PostClickTo(window, p.x, p.y);
     PumpFor(gap);
     PostClickTo(window, p.x, p.y);
-    EXPECT_TRUE(PumpUntil([&] { return finished->load() >= before + 2; })) << "gap " << gap << ": " << finished->load() - before;
+    EXPECT_TRUE(PumpUntil([&] { return C().statusLine->Text().rfind("已停止：", 0) == 0; })) << "gap " << gap;
+    EXPECT_EQ(C().searchButton->Text(), "搜索") << "gap " << gap;
+    EXPECT_TRUE(PumpUntil([&] { return finished->load() == before + 1; })) << "gap " << gap << ": one job";
+    C().statusLine->Text("");
     PumpFor(100);
   }
 }

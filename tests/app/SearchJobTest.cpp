@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "app/BuildSettings.h"
@@ -207,6 +208,8 @@ TEST_F(SearchJobTest, AKeywordChangedDuringTheJobCountsFromTheNextPage) {
   EXPECT_NE(targets[3].find("later&pn=20"), std::string::npos);
 }
 
+// Without the estimate page nothing can be searched: the job ends there,
+// failed, with the reason.
 TEST_F(SearchJobTest, UnreachableEngineLeavesTheListEmpty) {
   list.InsertRow("old");
   SearchJob job(Controls(), "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()), "pan.baidu.com",
@@ -214,7 +217,9 @@ TEST_F(SearchJobTest, UnreachableEngineLeavesTheListEmpty) {
   job.Run();
   EXPECT_EQ(label.Text(), "资源数:");
   EXPECT_EQ(list.RowCount(), 0);
-  EXPECT_EQ(job.Stats().fetches, 11);
+  EXPECT_EQ(job.Stats().fetches, 1);
+  EXPECT_EQ(job.Outcome(), SearchEnd::Failed);
+  EXPECT_EQ(job.Progress().failure, RequestFailure::ConnectionRefused);
 }
 
 TEST_F(SearchJobTest, MissingEstimatePhraseLeavesTheLabelBare) {
@@ -391,6 +396,224 @@ TEST_F(SearchJobTest, ConcurrentJobsKeepEveryRowWhole) {
   EXPECT_GT(interleaved, 0) << "the two jobs never wrote into the list at the same time";
 }
 
+// ---- progress, failures, stopping and the generation rule ----------------------------
+
+ScriptedResponse Status(int status, std::string reason) {
+  ScriptedResponse response;
+  response.status = status;
+  response.reason = std::move(reason);
+  return response;
+}
+
+// What the reports of a run say, one line each: "done/total rows failed end".
+std::vector<std::string> Lines(const std::vector<MemorySearchNotices::Report>& reports) {
+  std::vector<std::string> lines;
+  for (const auto& r : reports) {
+    const SearchProgress& p = r.progress;
+    lines.push_back(std::to_string(p.pagesDone) + "/" + std::to_string(p.pagesTotal) + " " +
+                    std::to_string(p.rowsFound) + " " + std::to_string(p.pagesFailed) + " " + SearchStatusText(p));
+  }
+  return lines;
+}
+
+// The job reports its start, every result page and its end, each report the
+// whole record, and nothing after the end.
+TEST_F(SearchJobTest, ReportsTheStartEachPageAndTheEnd) {
+  ServeSampleEngine();
+  wantedCount.SetText("30");
+  MemorySearchNotices notices;
+  SearchJobControls controls = Controls();
+  controls.notices = &notices;
+  SearchJob job(controls, server.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+  job.Run();
+  EXPECT_EQ(Lines(notices.Reports()), (std::vector<std::string>{
+                                          "0/3 0 0 正在搜索：第 0/3 页，已找到 0 条",
+                                          "1/3 10 0 正在搜索：第 1/3 页，已找到 10 条",
+                                          "2/3 20 0 正在搜索：第 2/3 页，已找到 20 条",
+                                          "3/3 30 0 正在搜索：第 3/3 页，已找到 30 条",
+                                          "3/3 30 0 搜索完成：共 30 条",
+                                      }));
+  EXPECT_EQ(job.Outcome(), SearchEnd::Completed);
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<std::optional<ScriptedResponse>(const RecordedRequest&)> fault;  // nullopt: the engine answers
+  bool portClosed;
+  SearchEnd end;
+  RequestFailure failure;
+  int statusCode;
+  int rows;
+  int pagesFailed;
+  std::size_t requests;
+  const char* status;
+};
+
+// A failed estimate request ends the search with its reason; a failed result
+// page is counted, and the other pages still give their rows.
+TEST_F(SearchJobTest, FailuresEndTheSearchOrAreCounted) {
+  const FailureCase cases[] = {
+      {"engine port closed", nullptr, true, SearchEnd::Failed, RequestFailure::ConnectionRefused, 0, 0, 0, 0,
+       "搜索失败：无法连接到搜索引擎（连接被拒绝）"},
+      {"HTTP 503 on the estimate page",
+       [](const RecordedRequest& r) -> std::optional<ScriptedResponse> {
+         if (r.Target().find("&pn=") == std::string::npos) return Status(503, "Service Unavailable");
+         return std::nullopt;
+       },
+       false, SearchEnd::Failed, RequestFailure::HttpStatus, 503, 0, 0, 1, "搜索失败：搜索引擎返回了错误（HTTP 503）"},
+      {"page 4 of 10 fails",
+       [](const RecordedRequest& r) -> std::optional<ScriptedResponse> {
+         if (r.Target().ends_with("&pn=30")) return Status(500, "Internal Server Error");
+         return std::nullopt;
+       },
+       false, SearchEnd::Completed, RequestFailure::None, 0, 90, 1, 11, "搜索完成：共 90 条，1 页未能取回"},
+      {"page 10 is cut off",
+       [](const RecordedRequest& r) -> std::optional<ScriptedResponse> {
+         if (!r.Target().ends_with("&pn=90")) return std::nullopt;
+         ScriptedResponse cut = SampleEngine().Respond(r);
+         cut.fault = ServerFault::CloseBeforeResponse;
+         return cut;
+       },
+       false, SearchEnd::Completed, RequestFailure::None, 0, 90, 1, 11, "搜索完成：共 90 条，1 页未能取回"},
+  };
+  for (const FailureCase& c : cases) {
+    LoopbackServer engineServer;
+    engineServer.SetHandler([&](const RecordedRequest& r) {
+      if (c.fault) {
+        if (auto answer = c.fault(r)) return *answer;
+      }
+      return engine.Respond(r);
+    });
+    const std::string root =
+        c.portClosed ? "http://127.0.0.1:" + std::to_string(LoopbackServer::UnusedPort()) : engineServer.Url("");
+    MemoryListView rows;
+    MemorySearchNotices notices;
+    SearchJobControls controls{keyword, wantedCount, label, rows, listLock, &notices};
+    SearchJob job(controls, root, "pan.baidu.com", std::string(kDetailedHitPattern));
+    job.Run();
+    const SearchProgress& end = job.Progress();
+    EXPECT_EQ(end.end, c.end) << c.name;
+    EXPECT_EQ(end.failure, c.failure) << c.name;
+    EXPECT_EQ(end.statusCode, c.statusCode) << c.name;
+    EXPECT_EQ(rows.RowCount(), c.rows) << c.name;
+    EXPECT_EQ(end.rowsFound, c.rows) << c.name;
+    EXPECT_EQ(end.pagesFailed, c.pagesFailed) << c.name;
+    EXPECT_EQ(engineServer.RequestCount(), c.requests) << c.name;
+    const auto reports = notices.Reports();
+    ASSERT_FALSE(reports.empty()) << c.name;
+    EXPECT_EQ(SearchStatusText(reports.back().progress), c.status) << c.name;
+  }
+}
+
+// Stopped mid-request (the server holds the page until released), the job
+// asks for no further page, keeps the rows it had and adds none from the
+// page cut off; stopped before it runs, it sends nothing. The reason given
+// is the reason it ends with.
+TEST_F(SearchJobTest, AStoppedJobKeepsItsRowsAndAsksForNothingMore) {
+  for (SearchEnd why : {SearchEnd::Stopped, SearchEnd::TimedOut}) {
+    LoopbackServer engineServer;
+    engineServer.SetHandler([&](const RecordedRequest& r) {
+      ScriptedResponse answer = engine.Respond(r);
+      if (r.Target().ends_with("&pn=20")) answer.fault = ServerFault::HoldUntilReleased;
+      return answer;
+    });
+    MemoryListView rows;
+    MemorySearchNotices notices;
+    SearchJobControls controls{keyword, wantedCount, label, rows, listLock, &notices};
+    SearchJob job(controls, engineServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    auto running = std::async(std::launch::async, [&] { job.Run(); });
+    ASSERT_TRUE(engineServer.WaitForRequests(4, 10s));
+    job.Stop(why);
+    job.Stop(SearchEnd::Completed);  // a second stop changes nothing
+    engineServer.Release();  // under Wine the blocked request ends only now
+    running.get();
+    EXPECT_EQ(job.Outcome(), why);
+    EXPECT_EQ(rows.RowCount(), 20);
+    EXPECT_EQ(job.Progress().rowsFound, 20);
+    EXPECT_EQ(engineServer.RequestCount(), 4u) << "no page after the stop";
+    EXPECT_EQ(notices.Reports().back().progress.end, why);
+  }
+  LoopbackServer untouched;
+  SearchJob early(Controls(), untouched.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+  early.Stop(SearchEnd::Stopped);
+  early.Run();
+  EXPECT_EQ(early.Outcome(), SearchEnd::Stopped);
+  EXPECT_EQ(untouched.ConnectionCount(), 0u);
+}
+
+// The generation rule under stress. An older job goes on while a newer one
+// runs: in each round the older one is writing the rows of its first page
+// over a list that pauses before every operation when the ticket moves on
+// and the newer job starts; then an older job whose estimate page was held
+// gets it only after the newer job is done. Afterwards the list holds the
+// newer job's rows only, numbered from 1, the label its estimate, and every
+// report after the newer job's start is its own. Without the check under
+// the row lock, the older rows come through in every round.
+TEST_F(SearchJobTest, AnOlderGenerationWritesNothingOnceTheTicketMoves) {
+  SampleEngine newEngine(777);
+  LoopbackServer newServer;
+  newServer.SetHandler([&](const RecordedRequest& r) { return newEngine.Respond(r); });
+  MemoryEditBox oldKeyword("old"), newKeyword("new");
+  DawdlingListView slowList(list, 2ms);
+  MemorySearchNotices notices;
+  SearchTicket ticket;
+  auto controlsFor = [&](MemoryEditBox& words) {
+    SearchJobControls controls{words, wantedCount, label, slowList, listLock, &notices};
+    controls.ticket = &ticket;
+    controls.generation = ticket.Advance();
+    return controls;
+  };
+  auto expectOnlyTheNewSearch = [&](const char* what, unsigned newGeneration) {
+    const auto rows = list.Rows();
+    ASSERT_EQ(rows.size(), 20u) << what;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i][0], std::to_string(i + 1)) << what;
+      EXPECT_EQ(rows[i][1].rfind("new", 0), 0u) << what << ": row " << i + 1 << " is " << rows[i][1];
+    }
+    EXPECT_EQ(label.Text(), "资源数:777") << what;
+    const auto reports = notices.Reports();
+    bool newStarted = false;
+    for (const auto& r : reports) {
+      newStarted = newStarted || r.generation == newGeneration;
+      if (newStarted) {
+        EXPECT_EQ(r.generation, newGeneration) << what << ": a report of the older job came after";
+      }
+    }
+    EXPECT_EQ(reports.back().progress.end, SearchEnd::Completed) << what;
+  };
+  wantedCount.SetText("20");
+  ServeSampleEngine();
+
+  constexpr int kRounds = 5;
+  for (int round = 0; round < kRounds; ++round) {
+    SearchJob older(controlsFor(oldKeyword), server.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    std::thread olderThread([&] { older.Run(); });
+    // Somewhere inside the older job's first page.
+    while (list.RowCount() < 1 + round * 2) std::this_thread::sleep_for(1ms);
+    SearchJob newer(controlsFor(newKeyword), newServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    const unsigned newGeneration = ticket.Current();
+    newer.Run();
+    olderThread.join();
+    expectOnlyTheNewSearch(("round " + std::to_string(round)).c_str(), newGeneration);
+  }
+
+  LoopbackServer heldServer;
+  heldServer.SetHandler([&](const RecordedRequest& r) {
+    ScriptedResponse answer = engine.Respond(r);
+    if (r.Target().find("&pn=") == std::string::npos) answer.fault = ServerFault::HoldUntilReleased;
+    return answer;
+  });
+  SearchJob held(controlsFor(oldKeyword), heldServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+  std::thread heldThread([&] { held.Run(); });
+  ASSERT_TRUE(heldServer.WaitForRequests(1, 10s));
+  SearchJob newer(controlsFor(newKeyword), newServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+  const unsigned newGeneration = ticket.Current();
+  newer.Run();
+  heldServer.Release();
+  heldThread.join();
+  expectOnlyTheNewSearch("estimate held", newGeneration);
+}
+
 // The engine refuses: its verification page for the estimate query, or the
 // estimate query sent on to its verification host. The job makes that one
 // request only, adds no row, tells the notices once and says so; the label
@@ -452,7 +675,7 @@ TEST_F(SearchJobTest, AVerificationAnswerStopsTheJobAfterTheCountPage) {
     std::size_t queries = 0;
     for (const auto& request : engineServer.Requests()) queries += request.Target().starts_with("/s?");
     EXPECT_EQ(queries, c.refused ? 1u : 4u) << c.name;
-    EXPECT_EQ(job.Outcome(), c.refused ? SearchOutcome::Refused : SearchOutcome::Completed) << c.name;
+    EXPECT_EQ(job.Outcome(), c.refused ? SearchEnd::Refused : SearchEnd::Completed) << c.name;
     EXPECT_EQ(notices.Refusals(), c.refused ? 1 : 0) << c.name;
     EXPECT_EQ(rows.RowCount(), 0) << c.name << ": the list is emptied first, and a refusal adds nothing";
     EXPECT_EQ(estimateLabel.Text(), c.label) << c.name;
@@ -462,7 +685,7 @@ TEST_F(SearchJobTest, AVerificationAnswerStopsTheJobAfterTheCountPage) {
   refusing.SetHandler([&](const RecordedRequest&) { return Page(verification); });
   SearchJob job(Controls(), refusing.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
   job.Run();
-  EXPECT_EQ(job.Outcome(), SearchOutcome::Refused);
+  EXPECT_EQ(job.Outcome(), SearchEnd::Refused);
   EXPECT_EQ(refusing.RequestCount(), 1u);
 }
 
