@@ -1,47 +1,25 @@
 #include "app/ControlGate.h"
 
-#include <chrono>
-
-namespace {
-// How long Close sleeps between two rounds of keeping the thread responsive.
-constexpr auto kWaitSlice = std::chrono::milliseconds(5);
-}  // namespace
-
 bool ControlGate::Enter() {
-  std::lock_guard lock(m_mutex);
-  if (m_closed) return false;
-  ++m_inside;
-  return true;
+  return m_calls.EnterIf([this] { return !m_closed; });
 }
 
-void ControlGate::Leave() {
-  {
-    std::lock_guard lock(m_mutex);
-    --m_inside;
-  }
-  m_left.notify_all();
-}
+void ControlGate::Leave() { m_calls.Leave(); }
 
 void ControlGate::Close(const std::function<void()>& keepResponsive) {
-  std::unique_lock lock(m_mutex);
-  if (m_closed) return;
-  m_closed = true;
-  while (m_inside > 0) {
-    // The lock is not held while the caller pumps: a worker leaving the gate
-    // from inside a sent message's handling must be able to take it.
-    lock.unlock();
-    if (keepResponsive) keepResponsive();
-    lock.lock();
-    m_left.wait_for(lock, kWaitSlice, [this] { return m_inside == 0; });
-  }
+  // Only the first call closes and waits; a nested one from inside
+  // keepResponsive finds the gate closed and returns at once.
+  m_calls.ChangeThenDrain(
+      [this] {
+        if (m_closed) return false;
+        m_closed = true;
+        return true;
+      },
+      keepResponsive);
 }
 
 bool ControlGate::IsClosed() const {
-  std::lock_guard lock(m_mutex);
-  return m_closed;
+  return m_calls.Locked([this] { return m_closed; });
 }
 
-int ControlGate::Inside() const {
-  std::lock_guard lock(m_mutex);
-  return m_inside;
-}
+int ControlGate::Inside() const { return m_calls.Inside(); }

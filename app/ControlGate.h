@@ -12,9 +12,9 @@
 // thread's messages flowing while it waits (a worker inside a control
 // operation may be waiting for the UI thread to handle a sent message).
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+
+#include "app/CallsInside.h"
 
 class ControlGate {
  public:
@@ -48,8 +48,6 @@ class ControlGate {
   bool Enter();
   void Leave();
 
-  mutable std::mutex m_mutex;
-  std::condition_variable m_left;
-  int m_inside = 0;
-  bool m_closed = false;
+  CallsInside m_calls;
+  bool m_closed = false;  // guarded by m_calls' lock
 };

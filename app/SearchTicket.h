@@ -19,9 +19,9 @@
 // anything the UI thread waits to take; the UI thread keeps handling such
 // messages while it waits (Advance's keepResponsive).
 
-#include <condition_variable>
 #include <functional>
-#include <mutex>
+
+#include "app/CallsInside.h"
 
 class SearchTicket {
  public:
@@ -58,8 +58,6 @@ class SearchTicket {
   bool Enter(unsigned generation);
   void Leave();
 
-  mutable std::mutex m_mutex;
-  std::condition_variable m_left;
-  unsigned m_current = 0;
-  int m_writing = 0;
+  CallsInside m_writes;
+  unsigned m_current = 0;  // guarded by m_writes' lock
 };
