@@ -7,6 +7,7 @@
 #include "ui/core/EmbeddedImages.h"
 #include "ui/core/HostWindow.h"
 #include "ui/core/ImageResources.h"
+#include "ui/core/Surface.h"
 #include "ui/core/Toolkit.h"
 #include "ui/core/WindowProperties.h"
 
@@ -37,6 +38,12 @@ COLORREF OwnerBackground(HWND menuWindow) {
   HWND root = PropWindow(menuWindow, kPropMenuRoot);
   HostWindow* owner = HostWindow::FromWindow(root ? GetParent(root) : nullptr);
   return owner ? owner->BackgroundColor() : kFallbackHighlight;
+}
+
+// One line, trimmed with an ellipsis, '&' marking the underlined access key.
+GdipStringFormatPtr CaptionFormat() {
+  return StringFormatSpec::SingleLine(Gdiplus::StringAlignmentNear, Gdiplus::StringTrimmingEllipsisCharacter,
+                                      Gdiplus::HotkeyPrefixShow);
 }
 
 unsigned AccessKeyOf(const std::wstring& text) {
@@ -71,8 +78,7 @@ MenuPanel* MenuPanel::Create(HWND menuWindow, int x, int y, int width, int heigh
                              bool visible) {
   if (IsCreated()) return this;
   m_item = item;
-  m_format = StringFormatSpec::SingleLine(Gdiplus::StringAlignmentNear, Gdiplus::StringTrimmingEllipsisCharacter,
-                                          Gdiplus::HotkeyPrefixShow);
+  m_format = CaptionFormat();
   ElementOptions options;
   options.visible = visible;
   options.focusable = true;
@@ -113,6 +119,21 @@ int MenuPanel::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
       break;
   }
   return kNotHandled;
+}
+
+int MenuPanel::WidthToShow(const MenuItem& item) {
+  if (item.type == MenuItemType::Separator || !DefaultFont()) return 0;
+  Surface measuring;
+  const GdipStringFormatPtr format = CaptionFormat();
+  if (!measuring.Create(1, 1, Surface::Graphics::Yes) || !format) return 0;
+  // The whole string is measured, not a character range: Wine's range
+  // measuring leaves out the last character, and a caption drawn into that
+  // width loses it. A zero layout leaves the line unbounded.
+  RectF bounds;
+  if (!MeasureText(measuring.GraphicsContext(), item.text.c_str(), DefaultFont(), RectF(), format.get(), bounds))
+    return 0;
+  const float arrowRoom = item.type == MenuItemType::Submenu ? kSubmenuArrowRoom : 0;
+  return static_cast<int>(std::ceil(kCaptionLeft + bounds.X + bounds.Width + arrowRoom));
 }
 
 // ---- tracking ------------------------------------------------------------------

@@ -40,6 +40,13 @@ class MenuPanel : public Element {
 
   int HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+  // The narrowest panel, in pixels, that shows the item's whole caption as
+  // the panel draws it: the caption's left offset, its text measured whole
+  // with DefaultFont() and the panel's string format on anti-aliased
+  // grid-fitted text, and for a submenu item the arrow's room. 0 for a
+  // separator or when GDI+ cannot measure.
+  static int WidthToShow(const MenuItem& item);
+
   const MenuItem& Item() const { return m_item; }
   void Item(const MenuItem& item) { m_item = item; }
   // How a panel is painted. A submenu item holding the focus (its submenu

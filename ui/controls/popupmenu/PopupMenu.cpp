@@ -45,11 +45,12 @@ struct MenuSize {
 
 // The window's size: the items' heights, and for an automatic width (0) the
 // widest caption, measured on the screen DC with its default font (the raw
-// caption, '&' included).
+// caption, '&' included), or the panels' own need where that is wider.
 MenuSize MeasureMenu(const std::vector<MenuItem>& items, int requestedWidth) {
   MenuSize size{requestedWidth, 0};
   const bool automatic = requestedWidth == 0;
   bool hasSubmenu = false;
+  int widthToShow = 0;
   const WindowDc screen(nullptr);
   for (const MenuItem& item : items) {
     if (IsHidden(item)) continue;
@@ -62,10 +63,14 @@ MenuSize MeasureMenu(const std::vector<MenuItem>& items, int requestedWidth) {
     SIZE extent{};
     GetTextExtentPoint32W(screen.Get(), item.text.c_str(), static_cast<int>(item.text.size()), &extent);
     size.width = std::max<int>(size.width, extent.cx + kCaptionRoom);
+    widthToShow = std::max(widthToShow, MenuPanel::WidthToShow(item) + 2 * kItemLeft);
     if (item.type == MenuItemType::Submenu) hasSubmenu = true;
   }
   size.height += 2 * kMargin;
   if (automatic && hasSubmenu) size.width += kSubmenuArrowWidth;
+  // The screen DC's default font is not the font the panels draw with, and
+  // a caption wider in the panels' font than that width allows would be cut.
+  if (automatic) size.width = std::max(size.width, widthToShow);
   return size;
 }
 

@@ -26,7 +26,9 @@
 // other; an item panel at x = 8, W - 16 wide, 22 high; a separator at x = 33,
 // W - 40 wide, 3 high; 8 pixels free below the last item. H = 16 + 22 per
 // item + 3 per separator; W is the given width (at least 50) or the widest
-// raw caption on the screen DC + 50 (+ 15 when there is a submenu item).
+// raw caption on the screen DC + 50 (+ 15 when there is a submenu item),
+// widened where a panel needs more to show its whole caption
+// (MenuPanel::WidthToShow + 16).
 
 #include <windows.h>
 

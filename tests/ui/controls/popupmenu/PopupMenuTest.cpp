@@ -17,6 +17,9 @@
 #include "tests/ui/support/ThreadWindows.h"
 #include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/controls/popupmenu/MenuPanel.h"
+#include "ui/controls/stringformat/StringFormatSpec.h"
+#include "ui/core/Canvas.h"
+#include "ui/core/Toolkit.h"
 #include "ui/core/WindowProperties.h"
 #include "text/Encoding.h"
 
@@ -256,11 +259,88 @@ TEST_F(PopupMenuTest, WidthRulesAndHiddenItems) {
                           200, 200))
         << c.what;
     int expected = c.expectedWidth;
-    if (expected < 0) expected = CaptionWidth({"第一项很长的标题", "更多"}) + (expected == -2 ? 15 : 0);
+    if (expected < 0) {
+      // The screen DC's measure, or wider where a panel needs more to show
+      // its whole caption in the font it draws with.
+      expected = CaptionWidth({"第一项很长的标题", "更多"}) + (expected == -2 ? 15 : 0);
+      for (const MenuItem& item : {menu.Item(1), menu.Item(3)})
+        expected = std::max(expected, MenuPanel::WidthToShow(item) + 16);
+    }
     EXPECT_EQ(rect.right - rect.left, expected) << c.what;
     const int items = c.withSubmenu ? 2 : 1;
     EXPECT_EQ(rect.bottom - rect.top, 16 + 22 * items) << c.what << ": the hidden item takes no room";
     EXPECT_EQ(panels, static_cast<size_t>(items)) << c.what << ": the hidden item has no panel";
+  }
+}
+
+// The rightmost column of dark ink of `caption` drawn as a panel draws it
+// (DefaultFont, one line, ellipsis trimming, '&' shown as an underline) from
+// x = kCaptionLeft into a box wide enough for any caption; -1 when nothing
+// could be drawn.
+int UncutInkRight(const std::wstring& caption) {
+  constexpr float kCaptionLeft = 30;
+  GdipBitmapPtr bitmap;
+  gdip::GdipCreateBitmapFromScan0(600, 22, 0, PixelFormat32bppARGB, nullptr, Out(bitmap));
+  GdipGraphicsPtr graphics;
+  if (bitmap) gdip::GdipGetImageGraphicsContext(bitmap.get(), Out(graphics));
+  const GdipStringFormatPtr format = StringFormatSpec::SingleLine(
+      Gdiplus::StringAlignmentNear, Gdiplus::StringTrimmingEllipsisCharacter, Gdiplus::HotkeyPrefixShow);
+  if (!graphics || !format) return -1;
+  gdip::GdipSetTextRenderingHint(graphics.get(), Gdiplus::TextRenderingHintAntiAliasGridFit);
+  RectF layout(kCaptionLeft, 0, 600 - kCaptionLeft, 22);
+  Canvas::DrawText(graphics.get(), layout, caption.c_str(), DefaultFont(), kMenuTextColor, format.get(), 0);
+  const ui_test::InkBox ink = ui_test::DarkInk(bitmap.get(), RECT{0, 0, 600, 22});
+  return ink.Empty() ? -1 : ink.right;
+}
+
+TEST_F(PopupMenuTest, EveryCaptionIsDrawnWholeInsideItsPanel) {
+  PopupMenu submenu;
+  submenu.AddItem("子项");
+  struct Case {
+    const char* what;
+    std::vector<const char*> captions;
+    const char* submenuCaption;  // null: no submenu item
+  } cases[] = {
+      // The result list's menu: the widest caption is Chinese.
+      {"result list", {"打开链接", "复制链接", "复制全部链接", "Copy", "W"}, nullptr},
+      {"access keys", {"全部选择(&A)", "Select all links (&S)", "短"}, nullptr},
+      // A submenu item's caption shares its panel with the arrow.
+      {"submenu item", {"打开"}, "第一项很长的标题很长"},
+  };
+  for (const Case& c : cases) {
+    PopupMenu menu;
+    for (const char* caption : c.captions) menu.AddItem(caption);
+    if (c.submenuCaption) menu.AddItem(c.submenuCaption, SubmenuOf(submenu));
+    struct Drawn {
+      std::wstring caption;
+      int panelWidth;
+      int captionRight;  // where the panel's caption box ends
+      int inkRight;
+    };
+    std::vector<Drawn> drawn;
+    shown.windows.clear();
+    ASSERT_TRUE(PopupWith(menu, {WaitShown(shown), Do([&] {
+                                   for (MenuPanel* panel : MenuPanelsOf(shown.Root())) {
+                                     const int width = panel->Width();
+                                     const int arrowRoom = panel->Item().type == MenuItemType::Submenu ? 12 : 0;
+                                     const ui_test::InkBox ink = ui_test::DarkInk(
+                                         panel->SurfaceBitmap(), RECT{0, 0, width - arrowRoom, 22});
+                                     drawn.push_back({panel->Item().text, width, width - arrowRoom,
+                                                      ink.Empty() ? -1 : ink.right});
+                                   }
+                                   PostKeyTo(shown.Root(), VK_ESCAPE);
+                                 })},
+                          200, 200))
+        << c.what;
+    ASSERT_EQ(drawn.size(), c.captions.size() + (c.submenuCaption ? 1 : 0)) << c.what;
+    for (const Drawn& item : drawn) {
+      const std::string name = Utf16ToText(item.caption, kCodePageAnsi);
+      const int uncut = UncutInkRight(item.caption);
+      ASSERT_GT(uncut, 30) << c.what << ": " << name;
+      // A cut caption loses its last character(s): its ink ends further left.
+      EXPECT_EQ(item.inkRight, uncut) << c.what << ": " << name << " in a panel " << item.panelWidth << " wide";
+      EXPECT_LT(item.inkRight, item.captionRight) << c.what << ": " << name;
+    }
   }
 }
 
