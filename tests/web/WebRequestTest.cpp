@@ -737,7 +737,7 @@ std::string PathOfLength(std::size_t length) {
 // (kMaxRedirectLocation) and at the lengths that made Wine's
 // InternetCombineUrlA fault, in each form a server may write it. Those within
 // the bound are followed to exactly the address named; their combined
-// addresses (about 2,020 to 2,080 characters) reach where InternetCombineUrlA
+// addresses (about 2,000 to 2,080 characters) reach where InternetCombineUrlA
 // faulted. Longer ones end the exchange as BadRedirect at the redirect. Either
 // way the server sees no address it did not name.
 TEST_F(WebRequestTest, RedirectsGoExactlyWhereTheLocationSaysOrNowhere) {
