@@ -19,6 +19,7 @@ std::string FailureReasonText(RequestFailure failure, int statusCode) {
     case RequestFailure::None:
     case RequestFailure::BadAddress:
     case RequestFailure::TooManyRedirects:
+    case RequestFailure::BadRedirect:
     case RequestFailure::Cancelled:
     case RequestFailure::Other:
       break;

@@ -13,6 +13,9 @@ enum class RequestFailure {
   TimedOut,
   HttpStatus,        // the final response's status is 400 or more
   TooManyRedirects,  // redirected more often than the request's bound allows
+  // A redirect whose Location is longer than kMaxRedirectLocation (web/Url.h)
+  // or leads to no http or https address with a host; it is not followed.
+  BadRedirect,
   Cancelled,         // ended through its RequestCancel
   Other,             // any other failure: a closed connection, a broken answer
 };

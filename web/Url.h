@@ -1,8 +1,9 @@
 #pragma once
-// Splitting a web address into host, port and path. Addresses are
-// code-page-936 byte strings; an address without a scheme is read as plain
-// HTTP. No Windows dependency.
+// Splitting a web address into host, port and path, and resolving the
+// target of a redirect. Addresses are code-page-936 byte strings; an address
+// without a scheme is read as plain HTTP. No Windows dependency.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,3 +29,20 @@ std::string UrlPath(std::string_view address);
 
 // True when the first five characters, lower-cased, are "https".
 bool IsHttpsAddress(std::string_view address);
+
+// The longest Location value a redirect may carry, far above any real one.
+inline constexpr std::size_t kMaxRedirectLocation = 2048;
+
+// The target of `reference` resolved against the absolute address `base` as
+// RFC 3986 section 5.2 describes (strict: a reference with a scheme is taken
+// as absolute, "http:g" included), dot segments removed, fragment kept. The
+// scheme is recognised by the grammar of RFC 3986 3.1 (a letter, then
+// letters, digits, "+", "-" or "."); the texts are not checked further and
+// no character is encoded or decoded.
+std::string ResolveReference(std::string_view base, std::string_view reference);
+
+// Where a redirect's `location` leads from the address `from`: its
+// ResolveReference without the fragment. Nothing when the location is longer
+// than kMaxRedirectLocation or the target is not an "http" or "https"
+// address (any case) with a host; the redirect is then not to be followed.
+std::optional<std::string> RedirectTarget(std::string_view from, std::string_view location);

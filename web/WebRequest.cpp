@@ -173,22 +173,15 @@ bool IsRedirectStatus(DWORD status) {
 // WinINet and browsers do; 307 and 308 keep the verb and the body.
 bool RedirectDropsTheBody(DWORD status) { return status != HTTP_STATUS_REDIRECT_KEEP_VERB && status != 308; }
 
-// Where a redirect response points, made absolute against the address it
-// answered; nothing when it has no Location.
-std::optional<std::string> RedirectAddress(HINTERNET request, const std::string& from) {
+// The Location value of a redirect response; nothing when it has none.
+std::optional<std::string> RedirectLocation(HINTERNET request) {
   DWORD size = 0;
   HttpQueryInfoA(request, HTTP_QUERY_LOCATION, nullptr, &size, nullptr);
   if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return std::nullopt;
   std::string location(size, '\0');
   if (!HttpQueryInfoA(request, HTTP_QUERY_LOCATION, location.data(), &size, nullptr)) return std::nullopt;
   location.resize(size);
-  // The combined address is never longer than both texts together.
-  DWORD combinedSize = static_cast<DWORD>(from.size() + location.size() + 16);
-  std::string combined(combinedSize, '\0');
-  if (!InternetCombineUrlA(from.c_str(), location.c_str(), combined.data(), &combinedSize, ICU_NO_ENCODE))
-    return std::nullopt;
-  combined.resize(combinedSize);
-  return combined;
+  return location;
 }
 
 // One exchange with one address: its connection and request handles,
@@ -300,9 +293,9 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
         exchange = FailedExchange(RequestFailure::Other);
         break;
       }
-      std::optional<std::string> next;
-      if (redirects == Redirects::Follow && IsRedirectStatus(status)) next = RedirectAddress(hop->request.Get(), address);
-      if (!next) {
+      std::optional<std::string> location;
+      if (redirects == Redirects::Follow && IsRedirectStatus(status)) location = RedirectLocation(hop->request.Get());
+      if (!location) {
         exchange.status = status;
         exchange.failure = StatusFailure(status);
         exchange.body = ReadBody(hop->request, limits, deadline, cancel, exchange.failure);
@@ -311,14 +304,22 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
             hop->request ? QueryRawHeaders(hop->request.Get()) : std::string(kBlankHeaderLength, ' ');
         break;
       }
-      // A redirect too many, past the deadline or to a port nobody named
-      // ends the exchange as a failed one.
+      // A redirect too many, past the deadline, to no http address or to a
+      // port nobody named ends the exchange as a failed one. The target is
+      // resolved by our own code, not by InternetCombineUrlA: Wine's faults
+      // on write access for a combined address of about 2,070 to 2,105
+      // characters and, for longer ones, yields the base's folder instead.
       if (redirect == limits.maxRedirects) {
         exchange = FailedExchange(RequestFailure::TooManyRedirects, status);
         break;
       }
       if (Clock::now() >= deadline) {
         exchange = FailedExchange(RequestFailure::TimedOut, status);
+        break;
+      }
+      std::optional<std::string> next = RedirectTarget(address, *location);
+      if (!next) {
+        exchange = FailedExchange(RequestFailure::BadRedirect, status);
         break;
       }
       if (UrlPort(*next) == 0) {

@@ -49,6 +49,7 @@ TEST(SearchStatusTest, TheStatusLineForEveryStage) {
       {"other", FailedWith(RequestFailure::Other), "搜索失败：网络错误"},
       {"redirect loop", FailedWith(RequestFailure::TooManyRedirects, 302), "搜索失败：网络错误"},
       {"bad address", FailedWith(RequestFailure::BadAddress), "搜索失败：网络错误"},
+      {"bad redirect", FailedWith(RequestFailure::BadRedirect, 302), "搜索失败：网络错误"},
       {"engine refusal", Progress(0, 10, 0, 0, SearchEnd::Refused), "搜索引擎要求安全验证"},
   };
   for (const auto& c : cases) EXPECT_EQ(SearchStatusText(c.progress), c.text) << c.name;

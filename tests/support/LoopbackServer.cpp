@@ -224,6 +224,13 @@ std::vector<RecordedRequest> LoopbackServer::Requests() const {
   return m_requests;
 }
 
+std::vector<std::string> LoopbackServer::Targets() const {
+  std::lock_guard lock(m_mutex);
+  std::vector<std::string> targets;
+  for (const auto& request : m_requests) targets.push_back(request.Target());
+  return targets;
+}
+
 std::size_t LoopbackServer::RequestCount() const {
   std::lock_guard lock(m_mutex);
   return m_requests.size();

@@ -94,6 +94,8 @@ class LoopbackServer {
   void Release();
 
   std::vector<RecordedRequest> Requests() const;
+  // The request target of every request recorded, in order.
+  std::vector<std::string> Targets() const;
   std::size_t RequestCount() const;
   // Connections accepted, whether or not a request came over them.
   std::size_t ConnectionCount() const;

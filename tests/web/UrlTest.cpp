@@ -95,4 +95,102 @@ TEST(UrlTest, IsHttpsLooksAtTheFirstFiveCharacters) {
   EXPECT_FALSE(IsHttpsAddress(""));
 }
 
+struct ResolveCase {
+  const char* reference;
+  const char* target;
+};
+
+// RFC 3986 section 5.4, against its base "http://a/b/c/d;p?q": the normal
+// examples (5.4.1), then the abnormal ones (5.4.2) with the strict answer
+// for "http:g".
+TEST(UrlTest, ResolvesTheExamplesOfRfc3986) {
+  constexpr const char* kBase = "http://a/b/c/d;p?q";
+  const ResolveCase cases[] = {
+      {"g:h", "g:h"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"g#s", "http://a/b/c/g#s"},
+      {"g?y#s", "http://a/b/c/g?y#s"},
+      {";x", "http://a/b/c/;x"},
+      {"g;x", "http://a/b/c/g;x"},
+      {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+      {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},
+      {"./", "http://a/b/c/"},
+      {"..", "http://a/b/"},
+      {"../", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../..", "http://a/"},
+      {"../../", "http://a/"},
+      {"../../g", "http://a/g"},
+      // 5.4.2
+      {"../../../g", "http://a/g"},
+      {"../../../../g", "http://a/g"},
+      {"/./g", "http://a/g"},
+      {"/../g", "http://a/g"},
+      {"g.", "http://a/b/c/g."},
+      {".g", "http://a/b/c/.g"},
+      {"g..", "http://a/b/c/g.."},
+      {"..g", "http://a/b/c/..g"},
+      {"./../g", "http://a/b/g"},
+      {"./g/.", "http://a/b/c/g/"},
+      {"g/./h", "http://a/b/c/g/h"},
+      {"g/../h", "http://a/b/c/h"},
+      {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+      {"g?y/./x", "http://a/b/c/g?y/./x"},
+      {"g?y/../x", "http://a/b/c/g?y/../x"},
+      {"g#s/./x", "http://a/b/c/g#s/./x"},
+      {"g#s/../x", "http://a/b/c/g#s/../x"},
+      {"http:g", "http:g"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveReference(kBase, c.reference), c.target) << c.reference;
+}
+
+TEST(UrlTest, ResolvesAgainstBasesWithoutAPathOrFolder) {
+  const struct {
+    const char* base;
+    const char* reference;
+    const char* target;
+  } cases[] = {
+      {"http://h", "g", "http://h/g"},  // an authority with an empty path merges under "/"
+      {"http://h", "?y", "http://h?y"},
+      {"http://h:81/a/b?q#f", "", "http://h:81/a/b?q"},  // the base's fragment never carries over
+      {"https://h/a/", "//k:82/x/../y", "https://k:82/y"},
+      {"HTTP://h/a", "HTTPS://K/Z", "HTTPS://K/Z"},  // kept as written
+      {"http://h/a", "1a:b", "http://h/1a:b"},      // not a scheme: starts with a digit
+  };
+  for (const auto& c : cases) EXPECT_EQ(ResolveReference(c.base, c.reference), c.target) << c.base << " " << c.reference;
+}
+
+TEST(UrlTest, RedirectTargetsAreHttpAddressesWithinTheBound) {
+  constexpr const char* kFrom = "http://h:81/dir/page?q=1";
+  const std::string longest = "/" + std::string(kMaxRedirectLocation - 1, 'x');
+  const struct {
+    std::string location;
+    std::optional<std::string> target;
+  } cases[] = {
+      {"/a#frag", "http://h:81/a"},  // the fragment is not sent
+      {"next?p=2", "http://h:81/dir/next?p=2"},
+      {"?p=2", "http://h:81/dir/page?p=2"},
+      {"//other/x", "http://other/x"},
+      {"https://s/x#f", "https://s/x"},
+      {"HTTPS://s/x", "HTTPS://s/x"},
+      {"ftp://s/x", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"http:g", std::nullopt},      // no host
+      {"http:///x", std::nullopt},   // an empty host
+      {longest, "http://h:81" + longest},
+      {longest + "y", std::nullopt},  // one past the bound
+      {std::string(4000, 'z'), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RedirectTarget(kFrom, c.location), c.target) << c.location.substr(0, 40);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "tests/support/LoopbackServer.h"
 #include "web/RequestCancel.h"
+#include "web/Url.h"
 #include "web/WebRequestRules.h"
 
 namespace {
@@ -722,6 +723,75 @@ TEST_F(WebRequestTest, RedirectFailuresSayWhereTheChainEnded) {
   EXPECT_EQ(WebRequest(server.Url("/away"), refused), "");
   EXPECT_EQ(refused.failure, RequestFailure::ConnectionRefused);
   EXPECT_EQ(refused.statusCode, 0);
+}
+
+// A path of exactly `length` characters: "/" and then digits counting
+// round, so an address cut short or moved shows in the comparison.
+std::string PathOfLength(std::size_t length) {
+  std::string path = "/";
+  while (path.size() < length) path += static_cast<char>('0' + path.size() % 10);
+  return path;
+}
+
+// Redirects from "/folder/start" whose Location is around the bound
+// (kMaxRedirectLocation) and at the lengths that made Wine's
+// InternetCombineUrlA fault, in each form a server may write it. Those within
+// the bound are followed to exactly the address named; their combined
+// addresses (about 2,000 to 2,080 characters) reach where InternetCombineUrlA
+// faulted. Longer ones end the exchange as BadRedirect at the redirect. Either
+// way the server sees no address it did not name.
+TEST_F(WebRequestTest, RedirectsGoExactlyWhereTheLocationSaysOrNowhere) {
+  ASSERT_EQ(kMaxRedirectLocation, 2048u);
+  const std::string start = "/folder/start";
+  struct Case {
+    std::string name;
+    std::string location;
+    std::optional<std::string> target;  // the path requested next; none: refused
+  };
+  std::vector<Case> cases = {
+      {"a fragment is not sent", "../up?x=1#frag", "/up?x=1"},
+      {"scheme-relative", "//127.0.0.1:" + std::to_string(server.Port()) + "/other", "/other"},
+      {"another scheme", "ftp://127.0.0.1/file", std::nullopt},
+  };
+  const std::string origin = server.Url("");
+  for (std::size_t length : {2000u, 2047u, 2048u, 2049u, 2070u, 2090u, 2105u, 4000u}) {
+    const bool within = length <= kMaxRedirectLocation;
+    const std::string path = PathOfLength(length);
+    const std::string absolutePath = PathOfLength(length - origin.size());
+    const std::string relative = path.substr(1) + "r";
+    auto target = [&](const std::string& named) { return within ? std::optional(named) : std::nullopt; };
+    const std::string size = " of " + std::to_string(length);
+    cases.push_back({"absolute URL" + size, origin + absolutePath, target(absolutePath)});
+    cases.push_back({"absolute path" + size, path, target(path)});
+    cases.push_back({"relative path" + size, relative, target("/folder/" + relative)});
+  }
+
+  std::atomic<std::size_t> row{0};  // the case the server answers for
+  server.SetHandler([&](const RecordedRequest& request) {
+    return request.Target() == start ? Redirect(cases.at(row).location) : Ok("arrived");
+  });
+  for (const auto& c : cases) {
+    row = static_cast<std::size_t>(&c - cases.data());
+    const std::size_t before = server.RequestCount();
+    WebRequestOptions options;
+    const std::string body = WebRequest(server.Url(start), options);
+    const std::vector<std::string> all = server.Targets();
+    const std::vector<std::string> seen(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    if (c.target) {
+      EXPECT_EQ(body, "arrived") << c.name;
+      EXPECT_EQ(options.failure, RequestFailure::None) << c.name;
+      EXPECT_EQ(options.statusCode, 200) << c.name;
+      EXPECT_EQ(options.finalUrl, server.Url(*c.target)) << c.name;
+      EXPECT_EQ(seen, (std::vector<std::string>{start, *c.target})) << c.name;
+    } else {
+      EXPECT_EQ(body, "") << c.name;
+      EXPECT_EQ(options.failure, RequestFailure::BadRedirect) << c.name;
+      EXPECT_EQ(options.statusCode, 302) << c.name;
+      EXPECT_EQ(options.rawHeaders, kBlankHeaders) << c.name;
+      EXPECT_EQ(options.finalUrl, server.Url(start)) << c.name;
+      EXPECT_EQ(seen, std::vector<std::string>{start}) << c.name;
+    }
+  }
 }
 
 // ".invalid" never resolves (RFC 6761 6.4); the resolver may still take its
