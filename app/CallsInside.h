@@ -16,6 +16,24 @@
 
 class CallsInside {
  public:
+  // One call counted in for as long as it lives (when it was let in at
+  // all); test it before doing the guarded work.
+  class Entry {
+   public:
+    template <typename Allowed>
+    Entry(CallsInside& calls, Allowed allowed) : m_calls(calls), m_open(calls.EnterIf(allowed)) {}
+    ~Entry() {
+      if (m_open) m_calls.Leave();
+    }
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    explicit operator bool() const { return m_open; }
+
+   private:
+    CallsInside& m_calls;
+    const bool m_open;
+  };
+
   // Counts a call in when `allowed()`, run under the lock, says so.
   template <typename Allowed>
   bool EnterIf(Allowed allowed) {

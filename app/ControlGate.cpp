@@ -1,11 +1,5 @@
 #include "app/ControlGate.h"
 
-bool ControlGate::Enter() {
-  return m_calls.EnterIf([this] { return !m_closed; });
-}
-
-void ControlGate::Leave() { m_calls.Leave(); }
-
 void ControlGate::Close(const std::function<void()>& keepResponsive) {
   // Only the first call closes and waits; a nested one from inside
   // keepResponsive finds the gate closed and returns at once.

@@ -20,19 +20,9 @@ class ControlGate {
  public:
   // One pass through the gate; test it before touching a control. It lets
   // the gate close only after it is gone.
-  class Pass {
+  class Pass : public CallsInside::Entry {
    public:
-    explicit Pass(ControlGate& gate) : m_gate(gate), m_open(gate.Enter()) {}
-    ~Pass() {
-      if (m_open) m_gate.Leave();
-    }
-    Pass(const Pass&) = delete;
-    Pass& operator=(const Pass&) = delete;
-    explicit operator bool() const { return m_open; }
-
-   private:
-    ControlGate& m_gate;
-    const bool m_open;
+    explicit Pass(ControlGate& gate) : Entry(gate.m_calls, [&gate] { return !gate.m_closed; }) {}
   };
 
   // Refuses every later pass, then waits until the passes already inside
@@ -45,9 +35,6 @@ class ControlGate {
   int Inside() const;
 
  private:
-  bool Enter();
-  void Leave();
-
   CallsInside m_calls;
   bool m_closed = false;  // guarded by m_calls' lock
 };

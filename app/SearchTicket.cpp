@@ -1,11 +1,5 @@
 #include "app/SearchTicket.h"
 
-bool SearchTicket::Enter(unsigned generation) {
-  return m_writes.EnterIf([&] { return generation == m_current; });
-}
-
-void SearchTicket::Leave() { m_writes.Leave(); }
-
 unsigned SearchTicket::Advance(const std::function<void()>& keepResponsive) {
   unsigned generation = 0;
   // Every write still inside is of an older generation: the new one has no

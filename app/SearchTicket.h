@@ -27,20 +27,11 @@ class SearchTicket {
  public:
   // One write of a job; test it before touching a control. While it lives,
   // Advance waits for it.
-  class Write {
+  class Write : public CallsInside::Entry {
    public:
-    Write(SearchTicket& ticket, unsigned generation) : m_ticket(ticket), m_open(ticket.Enter(generation)) {}
-    ~Write() {
-      if (m_open) m_ticket.Leave();
-    }
-    Write(const Write&) = delete;
-    Write& operator=(const Write&) = delete;
-    // Whether the generation was current: the write may go ahead.
-    explicit operator bool() const { return m_open; }
-
-   private:
-    SearchTicket& m_ticket;
-    const bool m_open;
+    // Let in only while `generation` is the current one.
+    Write(SearchTicket& ticket, unsigned generation)
+        : Entry(ticket.m_writes, [&ticket, generation] { return generation == ticket.m_current; }) {}
   };
 
   // Makes a new generation current and returns it, once every write of an
@@ -55,9 +46,6 @@ class SearchTicket {
   int Writing() const;
 
  private:
-  bool Enter(unsigned generation);
-  void Leave();
-
   CallsInside m_writes;
   unsigned m_current = 0;  // guarded by m_writes' lock
 };
