@@ -34,6 +34,7 @@ PACKAGES=(
   cmake make g++ g++-mingw-w64-i686 googletest
   wine wine32:i386 libgnutls30:i386 fonts-wine fonts-wqy-microhei
   xvfb xauth x11-utils xdotool imagemagick locales python3 ccache
+  clang libclang-rt-14-dev libpcre2-dev nlohmann-json3-dev icoutils zip unzip
 )
 
 missing_packages() {
