@@ -169,10 +169,10 @@ std::string DriveServer::OverrideRules() const {
   return text;
 }
 
-std::string DriveServer::ResultLink(std::string_view target, bool script) {
+std::string DriveServer::ResultLink(std::string_view target, Leads leads) {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_resultTargets.emplace_back(target);
-  return m_server.Url("/link?url=" + std::to_string(m_resultTargets.size() - 1) + (script ? "s" : "r"));
+  return m_server.Url("/link?url=" + std::to_string(m_resultTargets.size() - 1) + (leads == Leads::ByScript ? "s" : "r"));
 }
 
 std::vector<ArrivedRequest> DriveServer::Arrivals() const {

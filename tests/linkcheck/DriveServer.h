@@ -40,9 +40,11 @@ class DriveServer {
   // The built-in rules' requests moved onto this server, and the result-link
   // section for its own /link addresses (UTF-8 rule text).
   std::string OverrideRules() const;
-  // A result link that answers with a 302 (or a 200 page with a script when
-  // `script` is set) to `target`.
-  std::string ResultLink(std::string_view target, bool script = false);
+  // How a result link leads on: a 302, or a 200 page whose script (and meta
+  // refresh) names the target.
+  enum class Leads { ByRedirect, ByScript };
+  // A result link on this server that leads to `target`.
+  std::string ResultLink(std::string_view target, Leads leads = Leads::ByRedirect);
 
   int Port() const { return m_server.Port(); }
   std::string Url(std::string_view path) const { return m_server.Url(path); }

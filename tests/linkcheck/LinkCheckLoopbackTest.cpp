@@ -127,7 +127,7 @@ TEST_F(LinkCheckLoopbackTest, EveryDriveAnswersLikeItself) {
 
 TEST_F(LinkCheckLoopbackTest, ResultLinksAreResolvedByRedirectAndByScript) {
   const std::string byRedirect = drives.ResultLink("https://pan.quark.cn/s/dead9");
-  const std::string byScript = drives.ResultLink("https://pan.baidu.com/s/1alive9", true);
+  const std::string byScript = drives.ResultLink("https://pan.baidu.com/s/1alive9", DriveServer::Leads::ByScript);
   const std::string nowhere = drives.Url("/link?url=77r");
   auto check = MakeCheck(kShortSpacing);
   check->Start({{1, byRedirect}, {2, byScript}, {3, nowhere}});
