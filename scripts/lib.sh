@@ -126,13 +126,25 @@ ensure_wineprefix() {
 DESKTOP_WINEPREFIX=${DESKTOP_WINEPREFIX:-$ROOT/build/wineprefix-desktop}
 ensure_desktop_wineprefix() { make_wineprefix "$DESKTOP_WINEPREFIX" desktop; }
 
+# True when display :n belongs to a running X server. The lock file of a
+# server that was killed stays behind; it and its socket are removed, so
+# crashed or killed test runs do not use up the displays one by one.
+display_taken() {
+  local lock="/tmp/.X$1-lock" pid
+  [ -e "$lock" ] || return 1
+  pid=$(tr -d ' \n' <"$lock" 2>/dev/null)
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then return 0; fi
+  rm -f "$lock" "/tmp/.X11-unix/X$1" 2>/dev/null || return 0
+  [ -e "$lock" ]
+}
+
 # Starts Xvfb on a free display when none is set and exports DISPLAY.
 XVFB_PID=
 ensure_display() {
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then return 0; fi
   local n
   for n in $(seq 91 140); do
-    [ -e "/tmp/.X$n-lock" ] && continue
+    display_taken "$n" && continue
     Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
