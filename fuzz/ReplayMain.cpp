@@ -1,0 +1,50 @@
+// Feeds files to a harness's LLVMFuzzerTestOneInput, one call per file, so
+// the corpus and the saved reproducers run as ordinary tests without
+// libFuzzer. Arguments are files or folders (read recursively, in name
+// order). Fails when no input at all was found: an empty or misplaced corpus
+// must not pass unnoticed. A broken property aborts the program.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
+
+namespace {
+
+std::vector<std::filesystem::path> InputsUnder(const std::filesystem::path& path) {
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(path)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path))
+      if (entry.is_regular_file()) files.push_back(entry.path());
+  } else if (std::filesystem::is_regular_file(path)) {
+    files.push_back(path);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::size_t replayed = 0;
+  for (int i = 1; i < argc; ++i) {
+    for (const auto& file : InputsUnder(argv[i])) {
+      const std::string bytes = ReadAll(file);
+      std::fprintf(stderr, "%s\n", file.c_str());
+      LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      ++replayed;
+    }
+  }
+  std::printf("replayed %zu inputs\n", replayed);
+  return replayed > 0 ? 0 : 1;
+}
