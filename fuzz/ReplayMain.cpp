@@ -3,7 +3,12 @@
 // libFuzzer. Arguments are files or folders (read recursively, in name
 // order). Fails when no input at all was found: an empty or misplaced corpus
 // must not pass unnoticed. A broken property aborts the program.
+//
+//   --cpu-seconds-per-input=N   also fails when one input takes more than N s
+//                               of processor time, as libFuzzer's -timeout
+//                               does: for the inputs saved as time-outs.
 #include <algorithm>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -36,15 +41,28 @@ std::string ReadAll(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::size_t replayed = 0;
+  const std::string limitOption = "--cpu-seconds-per-input=";
+  double limitSeconds = 0;  // 0: no limit
+  std::size_t replayed = 0, overran = 0;
   for (int i = 1; i < argc; ++i) {
-    for (const auto& file : InputsUnder(argv[i])) {
+    const std::string argument = argv[i];
+    if (argument.rfind(limitOption, 0) == 0) {
+      limitSeconds = std::stod(argument.substr(limitOption.size()));
+      continue;
+    }
+    for (const auto& file : InputsUnder(argument)) {
       const std::string bytes = ReadAll(file);
       std::fprintf(stderr, "%s\n", file.c_str());
+      const std::clock_t start = std::clock();
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+      const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+      if (limitSeconds > 0 && seconds > limitSeconds) {
+        std::fprintf(stderr, "  took %.1f s of processor time, over the limit of %.1f s\n", seconds, limitSeconds);
+        ++overran;
+      }
       ++replayed;
     }
   }
-  std::printf("replayed %zu inputs\n", replayed);
-  return replayed > 0 ? 0 : 1;
+  std::printf("replayed %zu inputs, %zu over the time limit\n", replayed, overran);
+  return replayed > 0 && overran == 0 ? 0 : 1;
 }
