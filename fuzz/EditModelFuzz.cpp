@@ -122,20 +122,11 @@ struct Reference {
 
 // ---- checks -------------------------------------------------------------------------
 
-std::string Printable(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, c >= 0x20 && c < 0x7F ? "%c" : "\\x%02X", static_cast<unsigned char>(c));
-    out += buffer;
-  }
-  return out;
-}
-
 void CheckAgainst(const EditModel& model, const Reference& reference, const std::string& before, const EditChange& change) {
   const std::string& text = model.Text();
   if (text != reference.text)
-    std::fprintf(stderr, "model \"%s\"\nreference \"%s\"\n", Printable(text).c_str(), Printable(reference.text).c_str());
+    std::fprintf(stderr, "model \"%s\"\nreference \"%s\"\n", Printable(std::string_view(text)).c_str(),
+                 Printable(std::string_view(reference.text)).c_str());
   FuzzCheck(text == reference.text, "the model holds the reference's text");
   for (std::size_t i = 0; i < text.size(); ++i)
     FuzzCheck(text[i] != '\n' || (i > 0 && text[i - 1] == '\r'), "no LF stands alone");

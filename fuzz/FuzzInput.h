@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 class FuzzInput {
  public:
@@ -55,6 +56,24 @@ class FuzzInput {
   std::size_t m_size;
   std::size_t m_pos = 0;
 };
+
+// The text with every unit outside printable ASCII escaped ("\xD6" for a
+// byte, "\u4E2D" for a UTF-16 unit), for the message of a broken property.
+template <typename Unit>
+std::string Printable(std::basic_string_view<Unit> text) {
+  std::string out;
+  for (Unit unit : text) {
+    const auto value = static_cast<unsigned>(static_cast<std::make_unsigned_t<Unit>>(unit));
+    char buffer[8];
+    if (value >= 0x20 && value < 0x7F) {
+      out.push_back(static_cast<char>(value));
+    } else {
+      std::snprintf(buffer, sizeof buffer, sizeof(Unit) == 1 ? "\\x%02X" : "\\u%04X", value);
+      out += buffer;
+    }
+  }
+  return out;
+}
 
 // Stops the run with a message when a property does not hold: libFuzzer
 // keeps the input as a crash, the replay test fails.

@@ -283,20 +283,6 @@ bool Pcre2Matches(const std::u16string& pattern, std::u16string_view subject, co
   return complete;
 }
 
-std::string Printable(std::u16string_view text) {
-  std::string out;
-  for (char16_t unit : text) {
-    char buffer[8];
-    if (unit >= 0x20 && unit < 0x7F) {
-      out.push_back(static_cast<char>(unit));
-    } else {
-      std::snprintf(buffer, sizeof buffer, "\\u%04X", static_cast<unsigned>(unit));
-      out += buffer;
-    }
-  }
-  return out;
-}
-
 void PrintMatches(const char* engine, const Matches& matches) {
   std::fprintf(stderr, "%s:", engine);
   for (const auto& slots : matches) {
@@ -333,7 +319,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   RegexProgram program;
   if (CompileRegex(pattern, options, program) != RegexCompileStatus::Compiled) {
-    std::fprintf(stderr, "pattern: %s\n", Printable(pattern).c_str());
+    std::fprintf(stderr, "pattern: %s\n", Printable(std::u16string_view(pattern)).c_str());
     FuzzCheck(false, "the built-in engine compiles every pattern of the shared subset");
   }
   Matches theirs;
@@ -341,8 +327,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Matches ours = Comparable(BuiltinMatches(program, subject), writer.GroupRepeated());
   theirs = Comparable(theirs, writer.GroupRepeated());
   if (ours != theirs) {
-    std::fprintf(stderr, "pattern: %s\nsubject: %s\nignore case %d, multi-line %d\n", Printable(pattern).c_str(),
-                 Printable(subject).c_str(), options.ignoreCase, options.multiline);
+    std::fprintf(stderr, "pattern: %s\nsubject: %s\nignore case %d, multi-line %d\n", Printable(std::u16string_view(pattern)).c_str(),
+                 Printable(std::u16string_view(subject)).c_str(), options.ignoreCase, options.multiline);
     PrintMatches("built-in", ours);
     PrintMatches("PCRE2", theirs);
     FuzzCheck(false, "the built-in engine and PCRE2 find the same matches");
