@@ -5,7 +5,8 @@
 //
 // The conversion itself is Win32 (MultiByteToWideChar): the native builds
 // link NativeUtf8ToGbk.cpp in its place, so what is fuzzed here is PageText's
-// own part, the NUL rule and where the page is cut.
+// own part, the NUL rule and where the page is cut. The Windows build replays
+// the corpus with the real conversion under Wine.
 //
 // Input: one byte for the piece size (1..256), the rest is the page.
 #include <algorithm>
