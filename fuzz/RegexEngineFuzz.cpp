@@ -2,7 +2,7 @@
 // with every option. Checks what must hold for any pattern: an invalid or
 // unsupported pattern fails cleanly (there is no second engine here), and
 // the matches of a compiled one lie in the subject, in order, without
-// overlap, agree with Replace and with the first-only search, and every
+// overlap, hold their groups' texts, agree with Replace and with the first-only search, and every
 // question about a match that does not exist has the neutral answer.
 //
 // Input: one byte of options, then the pattern as a length-prefixed text,
@@ -72,8 +72,7 @@ std::vector<Found> CheckedMatches(BuiltinRegExp& engine, const std::wstring& sub
     FuzzCheck(engine.SubMatchCount(m) == groups, "every match has the pattern's groups");
     for (long g = 0; g < groups; ++g) {
       const std::wstring group = engine.SubMatch(m, g);
-      FuzzCheck(group.size() <= subject.size() && subject.find(group) != std::wstring::npos,
-                "a group's text comes from the subject");
+      FuzzCheck(match.value.find(group) != std::wstring::npos, "a group's text lies in its match");
     }
     found.push_back(match);
   }
