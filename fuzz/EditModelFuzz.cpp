@@ -6,6 +6,10 @@
 // no lone LF (and no line break at all in a single-line model), a reported
 // change that describes the real difference, and the length limit kept.
 //
+// Where a deletion or an insertion leaves a lone lead byte before a byte
+// that can follow it, the two become one character; a place that would fall
+// inside it stands at the boundary after it.
+//
 // Moves the reference does not compute (caret keys, word and line
 // selection, typing) are followed by adopting the model's places once they
 // pass the same checks.
@@ -226,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (readOnly) FuzzCheck(!change.textChanged, "deleting changes nothing in read-only mode");
         if (readOnly || reference.anchor == reference.caret) break;
         reference.text = before.substr(0, reference.Low()) + before.substr(reference.High());
-        reference.anchor = reference.caret = reference.Low();
+        reference.anchor = reference.caret = BoundaryAtOrAfter(reference.text, reference.Low());
         break;
       case 4:
         change = model.Backspace();
@@ -234,7 +238,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (readOnly) break;
         if (reference.anchor == reference.caret) reference.anchor = PreviousBoundary(before, reference.caret);
         reference.text = before.substr(0, reference.Low()) + before.substr(reference.High());
-        reference.anchor = reference.caret = reference.Low();
+        reference.anchor = reference.caret = BoundaryAtOrAfter(reference.text, reference.Low());
         break;
       case 5: {
         const EditPlace anchor = TakePlace(input), caret = TakePlace(input);

@@ -38,7 +38,8 @@ class FuzzInput {
 
   // A text of at most `maxBytes` bytes whose length comes first (one byte).
   std::string TakeText(std::size_t maxBytes) {
-    const std::size_t length = std::min<std::size_t>(TakeByte(), std::min(maxBytes, Remaining()));
+    const std::uint8_t wanted = TakeByte();  // read before Remaining(): it counts this byte no more
+    const std::size_t length = std::min<std::size_t>(wanted, std::min(maxBytes, Remaining()));
     std::string text(reinterpret_cast<const char*>(m_data + m_pos), length);
     m_pos += length;
     return text;
