@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     }
     for (const auto& file : InputsUnder(argument)) {
       const std::string bytes = ReadAll(file);
-      std::fprintf(stderr, "%s\n", file.c_str());
+      std::fprintf(stderr, "%s\n", file.string().c_str());
       const std::clock_t start = std::clock();
       LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
       const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
