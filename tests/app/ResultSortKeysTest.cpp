@@ -13,7 +13,8 @@ using KeyFunction = std::optional<std::string> (*)(std::string_view);
 // The cells sorted by their keys, cells without a key left out.
 std::vector<std::string> SortedByKey(KeyFunction key, std::vector<std::string> cells) {
   std::erase_if(cells, [&](const std::string& cell) { return !key(cell); });
-  std::stable_sort(cells.begin(), cells.end(), [&](const std::string& a, const std::string& b) { return *key(a) < *key(b); });
+  std::stable_sort(cells.begin(), cells.end(),
+                   [&](const std::string& a, const std::string& b) { return *key(a) < *key(b); });
   return cells;
 }
 

@@ -135,7 +135,8 @@ TEST(ListRowsOrderTest, ChangesWhileSortedLandWhereAFullSortPutsThem) {
           rows.SetCellText(static_cast<int>(random() % static_cast<unsigned>(rows.RowCount())) + 1, 1, text());
           break;
         default:
-          if (rows.RowCount() > 2) rows.DeleteRow(static_cast<int>(random() % static_cast<unsigned>(rows.RowCount())) + 1);
+          if (rows.RowCount() > 2)
+            rows.DeleteRow(static_cast<int>(random() % static_cast<unsigned>(rows.RowCount())) + 1);
           break;
       }
       const std::vector<int> placed = rows.RowsInShownOrder();
@@ -174,7 +175,9 @@ TEST(ListRowsOrderTest, ANewKeySortsAgainAndAnEmptyKeyEndsTheSort) {
   ListRows rows = WithCells({"b", "a", "c"});
   rows.SortBy(1, SortDirection::Ascending);
   // Reversed bytes: "c" first.
-  rows.SetSortKey(1, [](std::string_view cell) { return std::optional<std::string>(std::string(1, static_cast<char>('z' - cell[0]))); });
+  rows.SetSortKey(1, [](std::string_view cell) {
+    return std::optional<std::string>(std::string(1, static_cast<char>('z' - cell[0])));
+  });
   EXPECT_EQ(ShownFirstCells(rows), (std::vector<std::string>{"c", "b", "a"}));
   rows.SetSortKey(1, {});
   EXPECT_EQ(rows.Order().column, 0);

@@ -26,11 +26,12 @@ std::optional<std::string> LengthKey(std::string_view cell) {
 
 class ListViewSortTest : public ui_test::HostWindowFixture {
  protected:
-  void SetUp() override {
+  // The main window's size.
+  ui_test::HostOptions InitialHost() const override {
     ui_test::HostOptions options;
     options.width = 438;
     options.height = 328;
-    OpenHost(options);
+    return options;
   }
   void TearDown() override {
     list.reset();
