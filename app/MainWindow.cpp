@@ -10,6 +10,7 @@
 #include "app/RefusalNotice.h"
 #include "app/ResultColumns.h"
 #include "app/ResultListMenu.h"
+#include "app/ResultSortKeys.h"
 #include "app/SearchJob.h"
 #include "app/SearchPatterns.h"
 #include "ui/controls/button/Button.h"
@@ -54,16 +55,17 @@ constexpr Box kProgressBarBox{10, 295, 416, 3};
 struct ColumnSpec {
   std::string_view title;
   int width;
+  std::optional<std::string> (*sortKey)(std::string_view cell);  // null: a header click does nothing
 };
 // In column order (ResultColumns.h), as they are appended; every column is
 // added centred (the first column of an empty list is always near-aligned,
 // so the numbers stay left).
 constexpr ColumnSpec kColumns[kResultColumnCount] = {
-    {"序号", ListView::kDefaultColumnWidth},  // kNumberColumn
-    {"文件标题", 200},                         // kTitleColumn
-    {"文件大小", 70},                          // kSizeColumn
-    {"URL", 0},                                // kLinkColumn: hidden; a double click opens it
-    {"地址", 70},                              // kOpenHintColumn
+    {"序号", ListView::kDefaultColumnWidth, NumberSortKey},  // kNumberColumn
+    {"文件标题", 200, TitleSortKey},                          // kTitleColumn
+    {"文件大小", 70, SizeSortKey},                            // kSizeColumn
+    {"URL", 0, nullptr},                                      // kLinkColumn: hidden; a double click opens it
+    {"地址", 70, nullptr},                                    // kOpenHintColumn
 };
 constexpr int kCentred = Gdiplus::StringAlignmentCenter;
 
@@ -84,8 +86,13 @@ HostWindowOptions MainHostOptions() {
 
 void CreateResultList(HWND window) {
   ListView& list = *Globals().controls.resultList;
-  list.Create(window, kResultListBox.Rect());
-  for (const ColumnSpec& column : kColumns) list.InsertColumn(column.title, column.width, kCentred);
+  ListViewOptions options;
+  options.singleSelection = false;  // Ctrl+A and Ctrl or Shift presses select several rows to copy
+  list.Create(window, kResultListBox.Rect(), options);
+  for (const ColumnSpec& column : kColumns) {
+    const int index = list.InsertColumn(column.title, column.width, kCentred);
+    if (column.sortKey) list.SetColumnSortKey(index, column.sortKey);
+  }
 }
 
 void CreateInputs(HWND window) {
@@ -121,7 +128,7 @@ void CreateStatusLine(HWND window) {
 // carries.
 void BindListAndKeys(HWND window, SearchSession& search) {
   MainWindowControls& c = Globals().controls;
-  InstallResultListMenu(*c.resultList);
+  InstallResultListMenu(*c.resultList, [] { return Globals().controls.keywordBox->Text(); });
   BindEnterToSearch(*c.keywordBox, OnSearchRequest);
   BindEnterToSearch(*c.wantedCountBox, OnSearchRequest);
   InstallRefusalNotice(*c.resultList, window);

@@ -4,9 +4,11 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "app/LinkOpener.h"
 #include "app/ResultColumns.h"
+#include "app/ResultExport.h"
 #include "ui/controls/common/Clipboard.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/popupmenu/PopupMenu.h"
@@ -28,30 +30,48 @@ MenuItemOptions Choice(std::function<void()> routine) {
 
 void CopyText(ListView& list, const std::string& text) { WriteClipboardText(list.HostWindow(), text); }
 
+std::string LinksOf(ListView& list, const std::vector<int>& rows) {
+  std::string links;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) links += kLineBreak;
+    links += list.CellText(rows[i], kLinkColumn);
+  }
+  return links;
+}
+
+// What "复制链接" copies for the menu of `row`: the row's own link, or every
+// selected row's link when the row is one of them.
+std::string LinksToCopy(ListView& list, int row) {
+  if (list.IsRowSelected(row)) return SelectedLinks(list);
+  return list.CellText(row, kLinkColumn);
+}
+
 // Shows the menu for `row` (0: no row) at `screen`, or at the pointer when
-// no position is given. The row's link is read when the menu opens: the
+// no position is given. The row's links are read when the menu opens: the
 // list may change under an open menu (a running search), and the choice
-// acts on the link the user saw.
-void ShowMenu(ListView& list, int row, std::optional<POINT> screen) {
+// acts on the links the user saw.
+void ShowMenu(ListView& list, int row, std::optional<POINT> screen, const KeywordSource& keyword) {
   if (list.RowCount() == 0) return;
   PopupMenu menu;
   if (row != 0) {
     const std::string link = list.CellText(row, kLinkColumn);
+    const std::string copied = LinksToCopy(list, row);
     menu.AddItem(kOpenLinkItem, Choice([link] { OpenLink(link); }));
-    menu.AddItem(kCopyLinkItem, Choice([&list, link] { CopyText(list, link); }));
+    menu.AddItem(kCopyLinkItem, Choice([&list, copied] { CopyText(list, copied); }));
   }
   menu.AddItem(kCopyAllLinksItem, Choice([&list] { CopyText(list, AllLinks(list)); }));
+  menu.AddItem(kExportItem, Choice([&list, keyword] { ExportResults(list, keyword(), list.HostWindow()); }));
   menu.Popup(list.HostWindow(), screen ? screen->x : 0, screen ? screen->y : 0);
 }
 
-void OnRightRelease(ListView& list, LPARAM lParam) {
+void OnRightRelease(ListView& list, LPARAM lParam, const KeywordSource& keyword) {
   int row = 0;
   list.HitTest(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)), row);
   // The right press made the pressed row the focused one; a release over
   // another row (the pointer moved) opens that row's menu, so it becomes
   // the focused row too and the highlight shows which row the menu is for.
   if (row != 0 && row != list.FocusedRow()) list.FocusedRow(row);
-  ShowMenu(list, row, std::nullopt);
+  ShowMenu(list, row, std::nullopt, keyword);
 }
 
 // Where the key's menu opens: under the focused row, brought into view
@@ -64,11 +84,11 @@ POINT KeyMenuPoint(ListView& list, int row) {
   return point;
 }
 
-void OnContextMenuKey(ListView& list) {
+void OnContextMenuKey(ListView& list, const KeywordSource& keyword) {
   const int row = list.FocusedRow();
   HostWindow* host = list.Host();
   const bool byKeyboard = host && host->KeyboardFocus() == &list;
-  ShowMenu(list, row, KeyMenuPoint(list, row));
+  ShowMenu(list, row, KeyMenuPoint(list, row), keyword);
   // An open menu gives the focus to whatever lies under the pointer; the
   // keyboard's user goes on in the list.
   if (host && list.IsCreated() && host->Focus() != &list) host->SetFocus(&list, byKeyboard);
@@ -76,21 +96,19 @@ void OnContextMenuKey(ListView& list) {
 
 }  // namespace
 
-std::string AllLinks(ListView& list) {
-  std::string links;
-  const int rows = list.RowCount();
-  for (int row = 1; row <= rows; ++row) {
-    if (row > 1) links += kLineBreak;
-    links += list.CellText(row, kLinkColumn);
-  }
-  return links;
-}
+std::string AllLinks(ListView& list) { return LinksOf(list, list.RowsInShownOrder()); }
 
-void InstallResultListMenu(ListView& list) {
-  list.SetEventHandler(WM_RBUTTONUP, [&list](Element*, Element*, UINT, WPARAM, LPARAM lParam) {
-    OnRightRelease(list, lParam);
+std::string SelectedLinks(ListView& list) { return LinksOf(list, list.SelectedRowsInShownOrder()); }
+
+void InstallResultListMenu(ListView& list, KeywordSource keyword) {
+  list.SetEventHandler(WM_RBUTTONUP, [&list, keyword](Element*, Element*, UINT, WPARAM, LPARAM lParam) {
+    OnRightRelease(list, lParam, keyword);
   });
-  list.SetEventHandler(WM_KEYDOWN, [&list](Element*, Element*, UINT, WPARAM key, LPARAM) {
-    if (key == VK_APPS) OnContextMenuKey(list);
+  list.SetEventHandler(WM_KEYDOWN, [&list, keyword](Element*, Element*, UINT, WPARAM key, LPARAM) {
+    if (key == VK_APPS) {
+      OnContextMenuKey(list, keyword);
+    } else if (key == 'C' && GetKeyState(VK_CONTROL) < 0 && list.SelectedCount() > 0) {
+      CopyText(list, SelectedLinks(list));
+    }
   });
 }

@@ -8,8 +8,12 @@
 //     LVM_INSERTITEM and four LVM_SETITEMTEXT sends;
 //   - scroll: one page down (back up at the end) and a full repaint, 200
 //     times, p50 and p95; the platform list by LVM_SCROLL and RedrawWindow;
-//   - memory: growth of the working set per row over the fill.
-// The last line gives the three ratios.
+//   - memory: growth of the working set per row over the fill;
+//   - sort: the 10,000 rows put in title order (the result list's title key),
+//     the rows model alone, median of 11 sorts alternating the direction; the
+//     repaint that shows them is one scroll step's. sort10k_ms in the last
+//     line; its goal is at most the scroll p95 of the same run.
+// The last line gives the three ratios and the sort time.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -21,7 +25,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/ResultSortKeys.h"
 #include "bench/BenchSupport.h"
+#include "ui/controls/listview/ListRows.h"
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
 #include "ui/core/HostWindow.h"
@@ -251,6 +257,26 @@ class Platform {
   int m_page = 0, m_direction = 1;
 };
 
+// ---- sorting ------------------------------------------------------------------------------
+
+// Milliseconds to sort the rows by title: the median of 11 sorts that
+// alternate the direction, so each one really reorders.
+double SortTenThousandMs(const std::vector<RowData>& data) {
+  ListRows rows;
+  rows.InsertColumn(0, ListColumn{kTitles[0]});
+  ListColumn title{kTitles[1]};
+  title.sortKey = TitleSortKey;
+  rows.InsertColumn(0, title);
+  for (const RowData& row : data) rows.SetCellText(rows.InsertRow(0, row.number, {}), 2, row.title);
+  std::vector<double> samples;
+  for (int i = 0; i < 11; ++i) {
+    const double start = Now();
+    rows.SortBy(2, i % 2 == 0 ? SortDirection::Ascending : SortDirection::Descending);
+    samples.push_back(Now() - start);
+  }
+  return Summarise(samples).p50;
+}
+
 }  // namespace
 
 int main() {
@@ -285,6 +311,10 @@ int main() {
   const double fillSpeedup = platform.fillMs / ours.fillMs;
   const double scrollRatio = ours.scroll.p95 / platform.scroll.p95;
   const double memoryRatio = platform.bytesPerRow > 0 ? ours.bytesPerRow / platform.bytesPerRow : 0;
-  std::printf("fill_speedup=%.2f scroll_p95_ratio=%.2f memory_ratio=%.2f\n", fillSpeedup, scrollRatio, memoryRatio);
+  const double sortMs = SortTenThousandMs(data);
+  std::printf("sort:   10,000 rows by title %.2f ms (goal: at most the scroll p95, %.2f ms)\n", sortMs,
+              ours.scroll.p95);
+  std::printf("fill_speedup=%.2f scroll_p95_ratio=%.2f memory_ratio=%.2f sort10k_ms=%.2f\n", fillSpeedup,
+              scrollRatio, memoryRatio, sortMs);
   return 0;
 }

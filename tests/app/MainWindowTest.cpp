@@ -7,6 +7,12 @@
 
 #include <psapi.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include "app/ResultExport.h"
+#include "tests/support/CsvReader.h"
+
 namespace {
 
 using namespace app_test;
@@ -446,8 +452,8 @@ MenuVisit VisitMenu(const std::function<void()>& open, std::string_view choice) 
 }
 
 const std::vector<std::string> kRowMenu{std::string(kOpenLinkItem), std::string(kCopyLinkItem),
-                                        std::string(kCopyAllLinksItem)};
-const std::vector<std::string> kNoRowMenu{std::string(kCopyAllLinksItem)};
+                                        std::string(kCopyAllLinksItem), std::string(kExportItem)};
+const std::vector<std::string> kNoRowMenu{std::string(kCopyAllLinksItem), std::string(kExportItem)};
 
 void ExpectClipboard(const std::string& text, const char* what) {
   EXPECT_EQ(ClipboardAnsi(), text) << what << " (CF_TEXT)";
@@ -542,6 +548,234 @@ TEST_F(MainWindowTest, AnEmptyListHasNoMenu) {
   Type(VK_APPS);
   PumpFor(300);
   EXPECT_FALSE(menuOpened);
+}
+
+// ---- sorting, selecting and exporting the results ----------------------------------------
+
+struct ResultRow {
+  std::string title, size;
+};
+
+// Rows written from a worker thread through the job's own adapter, as a
+// search writes them: the number, then the cells one by one.
+void AddRowsAsAJob(ListViewOperations& list, const std::vector<ResultRow>& rows) {
+  std::atomic<bool> done{false};
+  std::thread job([&] {
+    for (const ResultRow& row : rows) {
+      const int number = list.RowCount() + 1;
+      const int added = list.InsertRow(std::to_string(number));
+      list.SetCellText(added, kTitleColumn, row.title);
+      list.SetCellText(added, kSizeColumn, row.size);
+      list.SetCellText(added, kLinkColumn, "http://pan.example.com/s/" + std::to_string(number));
+      list.SetCellText(added, kOpenHintColumn, "双击打开");
+    }
+    done = true;
+  });
+  EXPECT_TRUE(PumpUntil([&] { return done.load(); }));
+  job.join();
+  PumpMessages();
+}
+
+std::vector<std::string> ShownCells(ListView& list, int column) {
+  std::vector<std::string> cells;
+  for (int row : list.RowsInShownOrder()) cells.push_back(list.CellText(row, column));
+  return cells;
+}
+
+std::string ShownLinks(ListView& list) {
+  std::string links;
+  for (const std::string& link : ShownCells(list, kLinkColumn)) links += (links.empty() ? "" : "\r\n") + link;
+  return links;
+}
+
+class ResultListTest : public MainWindowTest {
+ protected:
+  // Host client coordinates of the middle of a column's header.
+  POINT HeaderPoint(int column) {
+    ListView& list = *C().resultList;
+    int x = 0;
+    for (int j = 1; j < column; ++j) x += list.ColumnWidth(j);
+    const RectF header = list.HeaderRect();
+    return {list.Left() + static_cast<int>(header.X) + x + list.ColumnWidth(column) / 2,
+            list.Top() + static_cast<int>(header.Y + header.Height / 2)};
+  }
+  void ClickHeader(int column) {
+    const POINT p = HeaderPoint(column);
+    MoveMouse(p.x, p.y);
+    Click(p.x, p.y);
+  }
+  ListViewOperations& JobList() { return G().appControls->resultList; }
+};
+
+TEST_F(ResultListTest, SizeHeaderClicksSortByValueWithUnknownSizesLast) {
+  ListView& list = *C().resultList;
+  AddRowsAsAJob(JobList(), {{"a", "1.5K"}, {"b", "900B"}, {"c", "2 GB"}, {"d", "未知"}, {"e", "1.2M"}});
+  ClickHeader(kSizeColumn);
+  EXPECT_EQ(ShownCells(list, kSizeColumn), (std::vector<std::string>{"900B", "1.5K", "1.2M", "2 GB", "未知"}));
+  ClickHeader(kSizeColumn);
+  EXPECT_EQ(ShownCells(list, kSizeColumn), (std::vector<std::string>{"2 GB", "1.2M", "1.5K", "900B", "未知"}));
+  // Every row keeps its number, title and link together.
+  EXPECT_EQ(ShownCells(list, kNumberColumn), (std::vector<std::string>{"3", "5", "1", "2", "4"}));
+  EXPECT_EQ(ShownCells(list, kTitleColumn), (std::vector<std::string>{"c", "e", "a", "b", "d"}));
+  EXPECT_EQ(ShownCells(list, kLinkColumn)[0], "http://pan.example.com/s/3");
+
+  // Rows arriving while sorted land in their place.
+  AddRowsAsAJob(JobList(), {{"f", "3k"}, {"g", "未知"}, {"h", "5 b"}, {"i", "1 TB"}});
+  EXPECT_EQ(ShownCells(list, kSizeColumn),
+            (std::vector<std::string>{"1 TB", "2 GB", "1.2M", "3k", "1.5K", "900B", "5 b", "未知", "未知"}));
+  EXPECT_EQ(ShownCells(list, kTitleColumn), (std::vector<std::string>{"i", "c", "e", "f", "a", "b", "h", "d", "g"}));
+
+  // The double click acts on the row shown first.
+  DoubleClickRow(list.RowsInShownOrder().front());
+  EXPECT_EQ(opened, (std::vector<std::string>{"http://pan.example.com/s/9"}));
+
+  ClickHeader(kNumberColumn);
+  EXPECT_EQ(ShownCells(list, kTitleColumn), (std::vector<std::string>{"a", "b", "c", "d", "e", "f", "g", "h", "i"}));
+}
+
+TEST_F(ResultListTest, TitlesSortInPinyinOrder) {
+  ListView& list = *C().resultList;
+  AddRowsAsAJob(JobList(), {{"张三", "1K"}, {"额外", "1K"}, {"大海", "1K"}, {"长江", "1K"}, {"波浪", "1K"}, {"阿里", "1K"}});
+  ClickHeader(kTitleColumn);
+  EXPECT_EQ(ShownCells(list, kTitleColumn),
+            (std::vector<std::string>{"阿里", "波浪", "长江", "大海", "额外", "张三"}));
+}
+
+// Ctrl+A selects every row; "复制链接" on one of them and Ctrl+C copy every
+// selected row's link, top to bottom as shown.
+TEST_F(ResultListTest, CtrlAThenCopyLinksCopiesEverySelectedLinkInTheShownOrder) {
+  ListView& list = *C().resultList;
+  AddRowsAsAJob(JobList(), {{"a", "2K"}, {"b", "1K"}, {"c", "3K"}, {"d", "未知"}});
+  ClickHeader(kSizeColumn);
+  ClickHeader(kSizeColumn);
+  const POINT first = RowPoint(list.RowsInShownOrder().front());
+  Click(first.x, first.y);  // the list takes the focus
+  {
+    HeldKeys ctrl{VK_CONTROL};
+    Type('A');
+  }
+  EXPECT_EQ(list.SelectedCount(), 4);
+  const std::string shown = "http://pan.example.com/s/3\r\nhttp://pan.example.com/s/1\r\n"
+                            "http://pan.example.com/s/2\r\nhttp://pan.example.com/s/4";
+  ASSERT_EQ(ShownLinks(list), shown);
+
+  ASSERT_TRUE(PutAnsiOnClipboard("before"));
+  const POINT third = RowPoint(list.RowsInShownOrder()[2]);
+  const MenuVisit visit = VisitMenu([&] { RightClick(third.x, third.y); }, kCopyLinkItem);
+  EXPECT_EQ(visit.captions, kRowMenu);
+  ExpectClipboard(shown, "every selected link");
+
+  ASSERT_TRUE(PutAnsiOnClipboard("before"));
+  {
+    HeldKeys ctrl{VK_CONTROL};
+    Type('C');
+  }
+  ExpectClipboard(shown, "Ctrl+C");
+
+  // A plain press leaves one row selected: both copy only its link.
+  Click(third.x, third.y);
+  {
+    HeldKeys ctrl{VK_CONTROL};
+    Type('C');
+  }
+  ExpectClipboard("http://pan.example.com/s/2", "Ctrl+C on one row");
+}
+
+// The export's file chooser is replaced: it records what the dialog would
+// propose and answers with a path in a fresh folder of the test's own.
+class ExportTest : public ResultListTest {
+ protected:
+  void SetUp() override {
+    ResultListTest::SetUp();
+    folder = std::filesystem::temp_directory_path() / ("qavlux-export-" + std::to_string(GetCurrentProcessId()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    SetSaveFileChooser([this](HWND, const std::wstring& name) -> std::optional<std::wstring> {
+      proposed.push_back(name);
+      return target.wstring();
+    });
+  }
+  void TearDown() override {
+    SetSaveFileChooser({});
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    ResultListTest::TearDown();
+  }
+  void ExportFromTheMenu() {
+    const POINT p = RowPoint(C().resultList->RowsInShownOrder().front());
+    VisitMenu([&] { RightClick(p.x, p.y); }, kExportItem);
+  }
+  static std::string FileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  static std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& place) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(place)) files.push_back(entry.path().filename());
+    return files;
+  }
+
+  std::filesystem::path folder;
+  std::filesystem::path target;
+  std::vector<std::wstring> proposed;
+};
+
+TEST_F(ExportTest, EveryRowGoesOutInTheShownOrderAsUtf8CsvReplacingAnOldFileWhole) {
+  TypeInto(*C().keywordBox, "movie: 1/2");
+  AddRowsAsAJob(JobList(), {{"普通标题", "1K"}, {"a, \"quoted\"\r\nsecond line", "2M"}, {"未知大小", "未知"}});
+  ClickHeader(kSizeColumn);
+  ClickHeader(kSizeColumn);
+  target = folder / "results.csv";
+  { std::ofstream(target, std::ios::binary) << std::string(5000, 'x'); }
+
+  ExportFromTheMenu();
+  C().keywordBox->Text("电影");
+  ExportFromTheMenu();
+  EXPECT_EQ(proposed, (std::vector<std::wstring>{L"movie_ 1_2.csv", L"\x7535\x5F71.csv"}))
+      << "the keyword with .csv, without the characters no file name holds";
+  const std::string bytes = FileBytes(target);
+  ASSERT_TRUE(bytes.starts_with("\xEF\xBB\xBF")) << "UTF-8 with its byte-order mark";
+  const std::vector<test_support::CsvRecordFields> expected = {
+      {GbkToUtf8("序号"), GbkToUtf8("文件标题"), GbkToUtf8("文件大小"), GbkToUtf8("链接")},
+      {"2", GbkToUtf8("a, \"quoted\"\r\nsecond line"), "2M", "http://pan.example.com/s/2"},
+      {"1", GbkToUtf8("普通标题"), "1K", "http://pan.example.com/s/1"},
+      {"3", GbkToUtf8("未知大小"), GbkToUtf8("未知"), "http://pan.example.com/s/3"},
+  };
+  EXPECT_EQ(test_support::ReadCsv(std::string_view(bytes).substr(3)), expected);
+  EXPECT_EQ(bytes, ResultsCsv(*C().resultList)) << "the old, longer file is gone whole";
+  EXPECT_EQ(FilesIn(folder), (std::vector<std::filesystem::path>{"results.csv"})) << "no temporary file left";
+}
+
+TEST_F(ExportTest, AFolderThatDoesNotExistShowsTheReasonAndCreatesNothing) {
+  AddRowsAsAJob(JobList(), {{"a", "1K"}});
+  target = folder / "missing" / "results.csv";
+  MessageBoxRecorder boxes;
+  ExportFromTheMenu();
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); }));
+  EXPECT_TRUE(boxes.texts[0].starts_with(kExportFailedPrefix)) << boxes.texts[0];
+  EXPECT_GT(boxes.texts[0].size(), kExportFailedPrefix.size()) << "the system's reason follows";
+  EXPECT_TRUE(FilesIn(folder).empty());
+}
+
+// The folder is prepared outside Wine (tests/CMakeLists.txt), where it can be
+// made really read-only: under Wine run as root the read-only attribute
+// binds nobody. It holds an old export.
+TEST_F(ExportTest, AReadOnlyFolderShowsTheReasonAndLeavesTheOldFileAsItWas) {
+  const char* readOnly = std::getenv("QAVLUX_READONLY_FOLDER");
+  if (!readOnly) GTEST_SKIP() << "QAVLUX_READONLY_FOLDER is not set (run through ctest)";
+  const std::filesystem::path place = readOnly;
+  ASSERT_TRUE(std::filesystem::exists(place / "old.csv"));
+  const std::string oldBytes = FileBytes(place / "old.csv");
+  AddRowsAsAJob(JobList(), {{"a", "1K"}});
+  for (const char* name : {"old.csv", "new.csv"}) {
+    target = place / name;
+    MessageBoxRecorder boxes;
+    ExportFromTheMenu();
+    ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); })) << name;
+    EXPECT_TRUE(boxes.texts[0].starts_with(kExportFailedPrefix)) << boxes.texts[0];
+  }
+  EXPECT_EQ(FileBytes(place / "old.csv"), oldBytes);
+  EXPECT_EQ(FilesIn(place), (std::vector<std::filesystem::path>{"old.csv"}));
 }
 
 // Enter in the keyword box or the wanted-count box is a press of 搜索: the same

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 // ---- cell texts ------------------------------------------------------------------
 
@@ -91,6 +92,7 @@ int ListRows::InsertColumn(int index, ListColumn column) {
   if (count == 0) column.alignment = 0;
   const auto at = static_cast<std::size_t>(position - 1);
   m_columns.insert(m_columns.begin() + static_cast<std::ptrdiff_t>(at), std::move(column));
+  if (Sorted() && position <= m_order.column) ++m_order.column;
   for (auto& row : m_rows) {
     row.texts.Insert(at);
     // Rows that had no image of their own get one entry per column now.
@@ -103,6 +105,8 @@ int ListRows::InsertColumn(int index, ListColumn column) {
 bool ListRows::DeleteColumn(int index) {
   if (index < 1 || index > ColumnCount()) return false;
   const auto at = static_cast<std::size_t>(index - 1);
+  if (index == m_order.column) Unsort();
+  if (index < m_order.column) --m_order.column;
   m_columns.erase(m_columns.begin() + static_cast<std::ptrdiff_t>(at));
   for (auto& row : m_rows) {
     row.texts.Erase(at);
@@ -158,6 +162,11 @@ int ListRows::InsertRow(int index, std::string_view text, const NewRowValues& va
     ShiftFrom(m_focusedRow, position, 1);
     ShiftFrom(m_hotRow, position, 1);
   }
+  if (Sorted()) {
+    for (int& shown : m_shown) ShiftFrom(shown, position, 1);
+    m_positions.insert(m_positions.begin() + (position - 1), 0);
+    Place(position);
+  }
   return position;
 }
 
@@ -170,6 +179,13 @@ bool ListRows::DeleteRow(int row) {
   ShiftFrom(m_focusedRow, row + 1, -1);
   ShiftFrom(m_hotRow, row + 1, -1);
   m_rows.erase(m_rows.begin() + (row - 1));
+  if (Sorted()) {
+    const int position = m_positions[static_cast<std::size_t>(row - 1)];
+    m_shown.erase(m_shown.begin() + (position - 1));
+    m_positions.erase(m_positions.begin() + (row - 1));
+    for (int& shown : m_shown) ShiftFrom(shown, row + 1, -1);
+    NotePositions(position, RowCount());
+  }
   return true;
 }
 
@@ -179,6 +195,8 @@ void ListRows::Clear() {
   m_focusedRow = 0;
   m_hotRow = 0;
   m_hotColumn = 0;
+  std::vector<int>().swap(m_shown);
+  std::vector<int>().swap(m_positions);
 }
 
 const ListRow* ListRows::Row(int row) const { return IsRow(row) ? &m_rows[static_cast<std::size_t>(row - 1)] : nullptr; }
@@ -187,6 +205,7 @@ ListRow* ListRows::Row(int row) { return IsRow(row) ? &m_rows[static_cast<std::s
 bool ListRows::SetCellText(int row, int column, std::string_view text) {
   if (!IsCell(row, column)) return false;
   Row(row)->texts.Set(static_cast<std::size_t>(column - 1), text);
+  if (column == m_order.column) Place(row);
   return true;
 }
 
@@ -329,13 +348,15 @@ PressOutcome ListRows::Press(int row, PressButton button, PressModifier modifier
     outcome.repaint.push_back(row);
   } else if (modifier == PressModifier::Shift) {
     ClearSelection();
-    // Without a focused row the range starts at the pressed row itself.
-    const int anchor = IsRow(m_focusedRow) ? m_focusedRow : row;
-    const int step = row >= anchor ? 1 : -1;
-    for (int r = anchor;; r += step) {
-      SetRowState(r, kRowSelected);
-      m_selected.push_back(r);
-      if (r == row) break;
+    // Without a focused row the range starts at the pressed row itself. The
+    // range is the rows shown between the two.
+    const int anchor = PositionOf(IsRow(m_focusedRow) ? m_focusedRow : row);
+    const int end = PositionOf(row);
+    const int step = end >= anchor ? 1 : -1;
+    for (int position = anchor;; position += step) {
+      SetRowState(RowAt(position), kRowSelected);
+      m_selected.push_back(RowAt(position));
+      if (position == end) break;
     }
     outcome.repaintAll = true;
     return outcome;  // the focused row stays the anchor of the next Shift press
@@ -416,8 +437,109 @@ HoverOutcome ListRows::Leave() {
   return outcome;
 }
 
+// ---- the order rows show in ----------------------------------------------------------------
+
+std::optional<std::string> ListRows::KeyOf(int row) const {
+  return m_columns[static_cast<std::size_t>(m_order.column - 1)].sortKey(CellText(row, m_order.column));
+}
+
+bool ListRows::ShowsAbove(const std::optional<std::string>& a, int rowA, const std::optional<std::string>& b,
+                          int rowB) const {
+  if (a.has_value() != b.has_value()) return a.has_value();  // no value: last in both directions
+  if (a && *a != *b) return m_order.direction == SortDirection::Ascending ? *a < *b : *b < *a;
+  return rowA < rowB;
+}
+
+void ListRows::NotePositions(int from, int to) {
+  for (int position = from; position <= to; ++position)
+    m_positions[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(position - 1)] - 1)] = position;
+}
+
+void ListRows::Place(int row) {
+  int& position = m_positions[static_cast<std::size_t>(row - 1)];
+  // A row not shown yet changes the positions from its place to the end.
+  int changedFrom = RowCount();
+  if (position != 0) {
+    changedFrom = position;
+    m_shown.erase(m_shown.begin() + (position - 1));
+  }
+  // Ties go by row number, so the order is total and a placed row lands
+  // exactly where sorting every row would put it.
+  const std::optional<std::string> key = KeyOf(row);
+  const auto place = std::partition_point(m_shown.begin(), m_shown.end(),
+                                          [&](int other) { return ShowsAbove(KeyOf(other), other, key, row); });
+  const int placed = static_cast<int>(place - m_shown.begin()) + 1;
+  m_shown.insert(place, row);
+  NotePositions(std::min(changedFrom, placed), std::max(changedFrom, placed));
+}
+
+bool ListRows::SortBy(int column, SortDirection direction) {
+  const ListColumn* sorting = Column(column);
+  if (!sorting || !sorting->sortKey) return false;
+  m_order = {column, direction};
+  // Each key is made once: a comparison would otherwise make two.
+  std::vector<std::optional<std::string>> keys;
+  keys.reserve(m_rows.size());
+  for (int row = 1; row <= RowCount(); ++row) keys.push_back(KeyOf(row));
+  m_shown.resize(m_rows.size());
+  std::iota(m_shown.begin(), m_shown.end(), 1);
+  std::sort(m_shown.begin(), m_shown.end(), [&](int a, int b) {
+    return ShowsAbove(keys[static_cast<std::size_t>(a - 1)], a, keys[static_cast<std::size_t>(b - 1)], b);
+  });
+  m_positions.assign(m_rows.size(), 0);
+  NotePositions(1, RowCount());
+  return true;
+}
+
+void ListRows::Unsort() {
+  m_order = SortOrder();
+  std::vector<int>().swap(m_shown);
+  std::vector<int>().swap(m_positions);
+}
+
+bool ListRows::SetSortKey(int column, SortKey key) {
+  ListColumn* changed = Column(column);
+  if (!changed) return false;
+  changed->sortKey = std::move(key);
+  if (column != m_order.column) return true;
+  if (changed->sortKey) {
+    SortBy(column, m_order.direction);
+  } else {
+    Unsort();
+  }
+  return true;
+}
+
+int ListRows::RowAt(int position) const {
+  if (!IsRow(position)) return 0;
+  return Sorted() ? m_shown[static_cast<std::size_t>(position - 1)] : position;
+}
+
+int ListRows::PositionOf(int row) const {
+  if (!IsRow(row)) return 0;
+  return Sorted() ? m_positions[static_cast<std::size_t>(row - 1)] : row;
+}
+
+std::vector<int> ListRows::RowsInShownOrder() const {
+  if (Sorted()) return m_shown;
+  std::vector<int> rows(m_rows.size());
+  std::iota(rows.begin(), rows.end(), 1);
+  return rows;
+}
+
+std::vector<int> ListRows::SelectedRowsInShownOrder() const {
+  std::vector<int> rows = m_selected;
+  std::sort(rows.begin(), rows.end(), [&](int a, int b) { return PositionOf(a) < PositionOf(b); });
+  return rows;
+}
+
+void ListRows::SelectAll() {
+  m_selected = RowsInShownOrder();
+  for (auto& row : m_rows) row.state = kRowSelected;
+}
+
 std::size_t ListRows::ApproximateBytes() const {
-  std::size_t bytes = m_rows.capacity() * sizeof(ListRow);
+  std::size_t bytes = m_rows.capacity() * sizeof(ListRow) + (m_shown.capacity() + m_positions.capacity()) * sizeof(int);
   for (const auto& row : m_rows) bytes += row.texts.Capacity() + row.images.capacity() * sizeof(int);
   return bytes;
 }

@@ -11,9 +11,18 @@
 // Indices are 1-based, 0 means none. A read of a row or column that does not
 // exist gives 0, -1 for an image, or the empty text; a write to one does
 // nothing and reports false.
+//
+// Row numbers and positions: a row keeps its number whatever order the rows
+// show in (numbers shift only when a row is inserted or deleted before it).
+// Without a sort order the rows show in number order; with one, a row's
+// position (1-based, from the top) comes from the sort column's key. Every
+// operation takes and gives row numbers except RowAt and PositionOf, and the
+// selection, focus and hot row are row numbers, so sorting never moves them
+// to another row.
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,11 +53,26 @@ class CellTexts {
   std::string m_block;  // empty: no cells
 };
 
+// A column's sort key, which the application chooses: the cell's text as
+// bytes whose plain byte order (a shorter start first) is the order the rows
+// sort in. No key: the cell has no value, and its row goes after every row
+// with one in both directions. Called under the list's lock, on whichever
+// thread changes a cell of the sort column: it must not call the list.
+using SortKey = std::function<std::optional<std::string>(std::string_view cell)>;
+
 struct ListColumn {
   std::string title;
   int alignment = 0;  // StringAlignment: 0 near, 1 centre, 2 far
   int width = 50;     // pixels
   int image = -1;     // index into the header image list, -1 none
+  SortKey sortKey = {};  // empty: the column does not sort
+};
+
+enum class SortDirection { Ascending, Descending };
+
+struct SortOrder {
+  int column = 0;  // 0: the rows show in number order
+  SortDirection direction = SortDirection::Ascending;
 };
 
 // Row states, as RowState reports them and painting reads them.
@@ -193,6 +217,31 @@ class ListRows {
   // its press event first).
   bool HoverMovesFocus(int row, HoverMode mode) const;
 
+  // ---- the order rows show in -------------------------------------------------------
+  const SortOrder& Order() const { return m_order; }
+  // Shows the rows by the keys of `column`'s cells in `direction`; rows with
+  // equal keys (or none) show in number order. False, changing nothing, for a
+  // column without a key. While the order stands, an inserted row and a row
+  // whose sort cell changes go to their sorted place; clearing the rows keeps
+  // the order, deleting its column ends it.
+  bool SortBy(int column, SortDirection direction);
+  // Back to number order.
+  void Unsort();
+  // Sets the column's key; a list sorted by the column is sorted again (an
+  // empty key: back to number order).
+  bool SetSortKey(int column, SortKey key);
+  // The row shown at `position`; 0 for a position outside 1..RowCount().
+  int RowAt(int position) const;
+  // Where `row` shows; 0 for a missing row.
+  int PositionOf(int row) const;
+  // Every row number, top to bottom.
+  std::vector<int> RowsInShownOrder() const;
+  // The selected rows, top to bottom.
+  std::vector<int> SelectedRowsInShownOrder() const;
+  // Selects every row (the selection lists them top to bottom); focus and
+  // hot row stay.
+  void SelectAll();
+
   // Bytes the rows hold (row records and texts), for the memory benchmark.
   std::size_t ApproximateBytes() const;
 
@@ -202,6 +251,15 @@ class ListRows {
   void UnfocusOtherThan(int keep, std::vector<int>& repaint);
   // The hot row back to normal unless it is selected.
   void CoolHotRow(std::vector<int>& repaint);
+  bool Sorted() const { return m_order.column != 0; }
+  std::optional<std::string> KeyOf(int row) const;
+  // Whether a row with key `a` shows above one with key `b`.
+  bool ShowsAbove(const std::optional<std::string>& a, int rowA, const std::optional<std::string>& b,
+                  int rowB) const;
+  // Moves `row` (already in the shown order or not) to its sorted place.
+  void Place(int row);
+  // Renumbers the positions of the rows shown at `from` .. `to`.
+  void NotePositions(int from, int to);
 
   std::vector<ListColumn> m_columns;
   std::vector<ListRow> m_rows;
@@ -209,4 +267,9 @@ class ListRows {
   int m_focusedRow = 0;
   int m_hotRow = 0;
   int m_hotColumn = 0;
+  // Sorted only: the row at each position and the position of each row
+  // (both 0-based vectors of 1-based numbers). Empty while unsorted.
+  SortOrder m_order;
+  std::vector<int> m_shown;
+  std::vector<int> m_positions;
 };

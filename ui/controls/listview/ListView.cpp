@@ -89,17 +89,29 @@ GpFont* ListView::Font() const { return m_font.Get(); }
 
 // ---- requests to the UI thread ---------------------------------------------------------
 
-bool ListView::InVisibleRange(int row) const {
+int ListView::VisiblePosition(int row) const {
   std::lock_guard lock(m_lock);
-  return row >= m_firstVisibleRow && row <= m_lastVisibleRow && row >= 1;
+  const int position = m_rows.PositionOf(row);
+  return position >= m_firstVisibleRow && position <= m_lastVisibleRow && position >= 1 ? position : 0;
 }
 
-void ListView::SendRowRepaint(WPARAM kind, int row) {
-  if (IsCreated()) SendElementMessage(kListRowRepaint, kind, row);
+void ListView::SendRowRepaint(WPARAM kind, int position) {
+  if (IsCreated()) SendElementMessage(kListRowRepaint, kind, position);
 }
 
 void ListView::RepaintIfVisible(int row) {
-  if (InVisibleRange(row)) SendRowRepaint(kRowChanged, row);
+  if (const int position = VisiblePosition(row)) SendRowRepaint(kRowChanged, position);
+}
+
+void ListView::RepaintShiftedFrom(int from) {
+  bool belowView = false;
+  {
+    std::lock_guard lock(m_lock);
+    belowView = from > m_lastVisibleRow;
+  }
+  // The inserted kind repaints from the position down, or the whole view
+  // when the change starts above it.
+  if (!belowView) SendRowRepaint(kRowInserted, from);
 }
 
 void ListView::PostScrollRange() {
@@ -203,22 +215,34 @@ int ListView::InsertRow(std::string_view text, const RowOptions& options) { retu
 
 int ListView::InsertRow(int index, std::string_view text, const RowOptions& options) {
   int row = 0;
+  int position = 0;
+  bool shiftsOthers = false;
   {
     std::lock_guard lock(m_lock);
     row = m_rows.InsertRow(index, text,
                            NewRowValues{options.image, options.data, options.indent,
                                         options.textColor.value_or(m_textColor)});
+    position = m_rows.PositionOf(row);
+    shiftsOthers = m_rows.Order().column != 0 && position < m_rows.RowCount();
   }
   if (row == 0) return 0;
   PostScrollRange();
-  if (options.redraw == RedrawOption::Yes && InVisibleRange(row)) SendRowRepaint(kRowInserted, row);
+  // A row the sort order puts above others moves them down, which shows
+  // whatever the caller asked.
+  if (shiftsOthers) {
+    RepaintShiftedFrom(position);
+  } else if (options.redraw == RedrawOption::Yes && VisiblePosition(row) != 0) {
+    SendRowRepaint(kRowInserted, position);
+  }
   return row;
 }
 
 bool ListView::DeleteRow(int row) {
   bool deleted = false;
+  int position = 0;
   {
     std::lock_guard lock(m_lock);
+    position = m_rows.PositionOf(row);
     deleted = m_rows.DeleteRow(row);
   }
   if (!deleted || !IsCreated()) return deleted;
@@ -227,9 +251,9 @@ bool ListView::DeleteRow(int row) {
   bool below = false;
   {
     std::lock_guard lock(m_lock);
-    below = row > m_lastVisibleRow;
+    below = position > m_lastVisibleRow;
   }
-  if (!below) SendRowRepaint(kRowDeleted, row);
+  if (!below) SendRowRepaint(kRowDeleted, position);
   return true;
 }
 
@@ -247,11 +271,21 @@ void ListView::DeleteAllRows() {
 
 void ListView::SetCellText(int row, int column, std::string_view text, RedrawOption redraw) {
   bool stored = false;
+  int before = 0, after = 0;
   {
     std::lock_guard lock(m_lock);
+    before = m_rows.PositionOf(row);
     stored = m_rows.SetCellText(row, column, text);
+    after = m_rows.PositionOf(row);
   }
-  if (stored && redraw == RedrawOption::Yes) RepaintIfVisible(row);
+  if (!stored) return;
+  // A new text in the sort column may move the row, and the rows between
+  // its old and new place with it.
+  if (before != after) {
+    RepaintShiftedFrom(std::min(before, after));
+  } else if (redraw == RedrawOption::Yes) {
+    RepaintIfVisible(row);
+  }
 }
 
 std::string ListView::CellText(int row, int column) {
@@ -442,7 +476,7 @@ POINT ListView::ViewScreenOrigin() {
 
 std::optional<POINT> ListView::ShowRowBottomOnScreen(int row) {
   if (!EnsureVisible(row)) return std::nullopt;
-  const RectF item = ItemRect(row);
+  const RectF item = ItemRect(ShownPosition(row));
   POINT point{static_cast<LONG>(Left() + m_viewRect.X),
               static_cast<LONG>(Top() + m_viewRect.Y + item.Y + item.Height)};
   ClientToScreen(HostWindow(), &point);
@@ -454,11 +488,12 @@ bool ListView::EnsureVisible(int row) {
   {
     std::lock_guard lock(m_lock);
     if (!m_rows.IsRow(row)) return false;
-    if (row >= m_firstVisibleRow && row <= m_lastVisibleRow) return true;
+    const int position = m_rows.PositionOf(row);
+    if (position >= m_firstVisibleRow && position <= m_lastVisibleRow) return true;
     const int viewHeight = static_cast<int>(m_viewRect.Height);
     const int lineBottom = m_viewMode == ListViewMode::Icons
-                               ? ((row - 1) / std::max(m_itemsPerLine, 1) + 1) * m_rowHeight
-                               : row * m_rowHeight;
+                               ? ((position - 1) / std::max(m_itemsPerLine, 1) + 1) * m_rowHeight
+                               : position * m_rowHeight;
     const int maximum = std::max(TotalHeightLocked() - viewHeight, 0);
     target = std::clamp(lineBottom - viewHeight, 0, maximum);
   }

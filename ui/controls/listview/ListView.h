@@ -9,6 +9,15 @@
 // or column that does not exist give 0 or the empty text; writes to one do
 // nothing. Texts are code-page-936 byte strings, copied in and copied out.
 //
+// Sorting: a click on the header of a column that has a sort key (chosen by
+// the application, SetColumnSortKey) shows the rows in that column's order,
+// a second click in the reverse order; the header marks the column with a
+// small triangle (up: ascending). A row keeps its number and its cells
+// whatever order it shows in: every operation takes and gives row numbers
+// (ListRows.h), and only the geometry (ItemRect, FirstVisibleRow,
+// LastVisibleRow, PaintRow, RowAtOffset) speaks of positions, 1-based from
+// the top. Without a sort the two are the same.
+//
 // Events the application binds:
 //   double click   SetEventHandler(kDoubleClickHandlerCode, ...) (515): the
 //                  pressed row is already the focused row when it runs, so
@@ -17,6 +26,7 @@
 //                  over the focused row (the right press made it focused).
 //   press, release SetPressHandler, SetReleaseHandler.
 //   check box      SetCheckHandler: a = the row's new check state.
+// Keys: Ctrl+A selects every row (multiple selection only).
 // An event routine gets (receiver, list, row, a, b), the receiver being the
 // list's parent element when it has one, else the list itself. Routines run
 // on the UI thread.
@@ -37,8 +47,9 @@
 // Files: ListView.cpp (creation, the model operations and the requests they
 // send to the UI thread), ListViewPaint.cpp (layout, the cached pictures,
 // rows and header), ListViewInput.cpp (the message switch, pointer, wheel,
-// keys and scroll bars). The rows, selection and hover rules are the
-// Windows-free model ListRows.
+// keys and scroll bars), ListViewSort.cpp (sort keys, header clicks, the sort
+// mark, reading rows in the order shown). The rows, selection, hover and
+// order rules are the Windows-free model ListRows.
 
 #include <windows.h>
 #include <commctrl.h>
@@ -208,6 +219,27 @@ class ListView : public Element {
   // shown for the row (a menu) opens. Nothing for a missing row. UI thread.
   std::optional<POINT> ShowRowBottomOnScreen(int row);
 
+  // ---- sorting -------------------------------------------------------------------
+  // Gives the column its sort key (ListRows.h); an empty key takes the column
+  // out of sorting, and a list sorted by it goes back to number order.
+  void SetColumnSortKey(int index, SortKey key);
+  // Shows the rows by the column's key; false, changing nothing, for a column
+  // without one. Repaints the rows and the header. Any thread.
+  bool SortByColumn(int index, SortDirection direction);
+  SortOrder Order();
+  // Where the row shows, 1-based from the top; 0 for a missing row.
+  int ShownPosition(int row);
+  // Every row number, top to bottom.
+  std::vector<int> RowsInShownOrder();
+  // The selected rows, top to bottom.
+  std::vector<int> SelectedRowsInShownOrder();
+  // Multiple selection only (false otherwise): selects every row and
+  // repaints them.
+  bool SelectAllRows();
+  // The column whose header is at (x, y) in host client coordinates; 0 when
+  // none (a hidden header, a column of width 0, off the header). UI thread.
+  int HeaderColumnAt(int x, int y);
+
   // ---- events ------------------------------------------------------------------
   void SetReleaseHandler(ListViewEvent handler);
   void SetRightReleaseHandler(ListViewEvent handler);
@@ -239,6 +271,7 @@ class ListView : public Element {
   int TotalHeight();
   int HorizontalOffset() const { return m_horizontalOffset; }
   int VerticalOffset() const { return m_verticalOffset; }
+  // Positions of the first and last row in view.
   int FirstVisibleRow();
   int LastVisibleRow();
   int HotRow();
@@ -271,12 +304,15 @@ class ListView : public Element {
   // Paints one row position into the rows picture; with Present::Yes also
   // onto the surface and the screen (only that row's rectangle).
   void PaintRow(int row, Present present);
+  // As PaintRow, for the row numbered `row` wherever it shows.
+  void PaintNumberedRow(int row, Present present);
   int RowAtOffset(int x, int y) const;
-  RectF ItemRect(int row) const;  // in the rows picture
-  // (x, y) in host client coordinates. Row 0 and column 1 when nothing is hit.
-  // Takes the lock; UI thread.
+  RectF ItemRect(int row) const;  // a position's rectangle in the rows picture
+  // (x, y) in host client coordinates; gives the row's number. Row 0 and
+  // column 1 when nothing is hit. Takes the lock; UI thread.
   bool HitTest(int x, int y, int& row, int* column = nullptr);
   int HandleKey(WPARAM key, LPARAM lParam);
+  // From a position to the last in view, or one position.
   bool RepaintFrom(int row);
   bool RepaintRow(int row);
 
@@ -311,6 +347,10 @@ class ListView : public Element {
   void OnCleared();
   void OnScrollTo(int position);
   void OnColumnsChanged(Recreate rowsPicture);
+  // Whether a repaint of every visible row paints the header too.
+  enum class Header { Keep, Repaint };
+  void OnShownRowsChanged(Header header);
+  void OnHeaderClick(int column);
   void OnRefresh();
   void PressCheckBox(int row);
   // Whether (x, y) in host client coordinates is on the check box of `row`
@@ -319,9 +359,14 @@ class ListView : public Element {
   void PresentArea(const RectF& elementRect);
 
   // Thread-crossing requests and sizes (ListView.cpp).
-  bool InVisibleRange(int row) const;
-  void SendRowRepaint(WPARAM kind, int row);
+  // The row's position when it is in view, else 0.
+  int VisiblePosition(int row) const;
+  // kind: a ListViewMessages.h kind; position: where the change starts.
+  void SendRowRepaint(WPARAM kind, int position);
   void RepaintIfVisible(int row);
+  // A row moved in the order, or came in among others: every position from
+  // `from` down changed.
+  void RepaintShiftedFrom(int from);
   void PostScrollRange();
   int TotalWidthLocked() const;
   int TotalHeightLocked() const;
@@ -345,6 +390,9 @@ class ListView : public Element {
   void PaintReportCells(GpGraphics* graphics, const ListRow& record, const RectF& item, RectF& frame);
   void PaintItem(GpGraphics* graphics, const ListRow& record, const RectF& item, ARGB textColour, ARGB background);
   void PaintGridLines(GpGraphics* graphics, const RectF& item);
+  // Draws the sort column's mark at the right of its header cell `cell`;
+  // returns the width it takes from the cell (ListViewSort.cpp).
+  float PaintSortMark(GpGraphics* graphics, const RectF& cell, SortDirection direction, ARGB colour);
   int TextLineHeight();
   GdipGraphicsPtr RowsGraphics();
 
@@ -397,6 +445,7 @@ class ListView : public Element {
   int m_itemsPerLine = 1;
   bool m_hotTracking = false;
   FocusFrame m_focusFrame = FocusFrame::Off;  // Armed: the list got the focus from the keyboard
+  int m_pressedHeaderColumn = 0;  // the header column under the last left press; 0 none
   int m_textLineHeight = 0;        // measured height of one line of cell text
 
   ListViewEvent m_releaseHandler;

@@ -5,6 +5,8 @@
 // Sections: messages - scrolling and the private messages - the pointer.
 #include <windows.h>
 
+#include <utility>
+
 #include "ui/controls/listview/ListView.h"
 #include "ui/controls/listview/ListViewMessages.h"
 #include "ui/controls/scrollbar/ScrollBar.h"
@@ -87,6 +89,9 @@ int ListView::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case kListColumnsChanged:
       OnColumnsChanged(lParam == 1 ? Recreate::Yes : Recreate::No);
       break;
+    case kListShownRowsChanged:
+      OnShownRowsChanged(lParam == 1 ? Header::Repaint : Header::Keep);
+      break;
     default:
       break;
   }
@@ -118,7 +123,7 @@ void ListView::OnPaint() {
 
 void ListView::OnFocusChanged(FocusFrame frame) {
   m_focusFrame = frame;
-  PaintRow(FocusedRow(), Present::Yes);
+  PaintNumberedRow(FocusedRow(), Present::Yes);
 }
 
 void ListView::OnOpacity(int opacity) {
@@ -128,7 +133,7 @@ void ListView::OnOpacity(int opacity) {
 
 void ListView::OnRefresh() {
   if (SingleSelection()) {
-    PaintRow(FocusedRow(), Present::Yes);
+    PaintNumberedRow(FocusedRow(), Present::Yes);
     return;
   }
   PaintRows(Recreate::No, Draw::Yes);
@@ -136,7 +141,10 @@ void ListView::OnRefresh() {
 }
 
 int ListView::HandleKey(WPARAM key, LPARAM) {
-  if (GetKeyState(VK_CONTROL) < 0) return kNotHandled;
+  if (GetKeyState(VK_CONTROL) < 0) {
+    if (key == 'A') SelectAllRows();
+    return kNotHandled;
+  }
   return key >= VK_LEFT && key <= VK_DOWN ? 1 : 0;
 }
 
@@ -254,14 +262,14 @@ void ListView::OnMouseMove(LPARAM lParam) {
     lock.lock();
   }
   const HoverOutcome outcome = m_rows.Hover(row, column, mode);
-  for (int changed : outcome.repaint) PaintRow(changed, Present::Yes);
+  for (int changed : outcome.repaint) PaintNumberedRow(changed, Present::Yes);
   lock.unlock();
   if (outcome.tooltip) ShowTooltip(*outcome.tooltip);
 }
 
 void ListView::OnMouseLeave() {
   std::lock_guard lock(m_lock);
-  for (int changed : m_rows.Leave().repaint) PaintRow(changed, Present::Yes);
+  for (int changed : m_rows.Leave().repaint) PaintNumberedRow(changed, Present::Yes);
 }
 
 void ListView::PressCheckBox(int row) {
@@ -272,7 +280,7 @@ void ListView::PressCheckBox(int row) {
     if (!record) return;
     record->checkState = record->checkState == 0 ? 1 : 0;
     state = record->checkState;
-    PaintRow(row, Present::Yes);
+    PaintNumberedRow(row, Present::Yes);
   }
   FireEvent(m_checkHandler, row, state, 0);
 }
@@ -281,7 +289,7 @@ bool ListView::IsOnCheckBox(int row, int x, int y) const {
   const ListRow* record = m_rows.Row(row);
   const ListColumn* first = m_rows.Column(1);
   if (!m_checkBoxes || !record || !first || first->width <= 0) return false;
-  const RectF item = ItemRect(row);
+  const RectF item = ItemRect(m_rows.PositionOf(row));
   const RectF box = PlaceFirstCell(*record, CellRect(0, static_cast<float>(first->width), item)).checkBox;
   // The rows picture moves with the horizontal offset; the check box with it.
   const float px = static_cast<float>(x - Left()) - m_viewRect.X - static_cast<float>(m_horizontalOffset);
@@ -292,6 +300,11 @@ bool ListView::IsOnCheckBox(int row, int x, int y) const {
 void ListView::OnButtonDown(UINT message, LPARAM lParam) {
   const int x = PointerX(lParam);
   const int y = PointerY(lParam);
+  // A header press sorts at its release over the same column.
+  if (message == WM_LBUTTONDOWN) {
+    m_pressedHeaderColumn = HeaderColumnAt(x, y);
+    if (m_pressedHeaderColumn != 0) return;
+  }
   int row = 0;
   if (!HitTest(x, y, row)) return;
   bool onCheckBox = false;
@@ -319,10 +332,15 @@ void ListView::OnButtonDown(UINT message, LPARAM lParam) {
     Compose();
     return;
   }
-  for (int changed : outcome.repaint) PaintRow(changed, Present::Yes);
+  for (int changed : outcome.repaint) PaintNumberedRow(changed, Present::Yes);
 }
 
 void ListView::OnButtonUp(UINT message, LPARAM lParam) {
+  if (message == WM_LBUTTONUP && m_pressedHeaderColumn != 0) {
+    const int pressed = std::exchange(m_pressedHeaderColumn, 0);
+    if (HeaderColumnAt(PointerX(lParam), PointerY(lParam)) == pressed) OnHeaderClick(pressed);
+    return;
+  }
   int row = 0;
   HitTest(PointerX(lParam), PointerY(lParam), row);
   const int focused = FocusedRow();

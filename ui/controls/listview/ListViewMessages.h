@@ -9,6 +9,7 @@ inline constexpr UINT kListCleared = 0x1009;
 inline constexpr UINT kListScrollTo = 0x1013;        // lParam: vertical position
 inline constexpr UINT kListScrollRange = 0x1014;
 inline constexpr UINT kListColumnsChanged = 0x101A;  // lParam 1: the rows too
+inline constexpr UINT kListShownRowsChanged = 0x101B;  // every visible row; lParam 1: the header too
 
 // Kinds of a row repaint.
 inline constexpr WPARAM kRowChanged = 0;

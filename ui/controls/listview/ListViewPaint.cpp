@@ -204,7 +204,9 @@ void ListView::PaintHeader(Recreate recreate) {
     const ListColumn& column = *m_rows.Column(j);
     const auto w = static_cast<float>(column.width);
     if (w > 0) {
-      const RectF inner(x + 1, 1, w - 1, area.Height - 3);
+      RectF inner(x + 1, 1, w - 1, area.Height - 3);
+      const SortOrder& order = m_rows.Order();
+      if (j == order.column) inner.Width -= PaintSortMark(graphics.get(), inner, order.direction, textColour);
       const GdipBitmapPtr image = ImageListIcon(m_headerImages, column.image);
       const std::wstring title = TextToWide(column.title);
       const Gdiplus::SizeF size = MeasuredSize(graphics.get(), title, Font(), m_format.get(), inner);
@@ -428,7 +430,8 @@ void ListView::PaintRow(int row, Present present) {
   Canvas::SetClipRect(g, item, Gdiplus::CombineModeReplace);
   gdip::GdipGraphicsClear(g, 0);
   bool drawFrame = false;
-  if (const ListRow* record = m_rows.Row(row)) {
+  const int numbered = m_rows.RowAt(row);
+  if (const ListRow* record = m_rows.Row(numbered)) {
     const RowColours colours = ColoursFor(*record);
     RectF frame = item;
     if (m_viewMode == ListViewMode::Report) {
@@ -439,7 +442,7 @@ void ListView::PaintRow(int row, Present present) {
     }
     Canvas::ResetClip(g);
     PaintGridLines(g, item);
-    if (present == Present::Yes && m_focusFrame == FocusFrame::Armed && row == m_rows.FocusedRow() &&
+    if (present == Present::Yes && m_focusFrame == FocusFrame::Armed && numbered == m_rows.FocusedRow() &&
         record->state == kRowSelected) {
       Canvas::DrawFrame(g, frame, Canvas::kFrameDashed);
       drawFrame = true;
@@ -523,7 +526,7 @@ bool ListView::HitTest(int x, int y, int& row, int* column) {
   py -= m_viewRect.Y;
   for (int r = m_firstVisibleRow; r <= m_lastVisibleRow && m_rows.IsRow(r); ++r) {
     if (PointInRect(ItemRect(r), px, py)) {
-      row = r;
+      row = m_rows.RowAt(r);
       break;
     }
   }

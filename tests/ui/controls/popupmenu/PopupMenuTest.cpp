@@ -302,7 +302,7 @@ TEST_F(PopupMenuTest, EveryCaptionIsDrawnWholeInsideItsPanel) {
     const char* submenuCaption;  // null: no submenu item
   } cases[] = {
       // The result list's menu: the widest caption is Chinese.
-      {"result list", {"打开链接", "复制链接", "复制全部链接", "Copy", "W"}, nullptr},
+      {"result list", {"打开链接", "复制链接", "复制全部链接", "导出结果…", "Copy", "W"}, nullptr},
       {"access keys", {"全部选择(&A)", "Select all links (&S)", "短"}, nullptr},
       // A submenu item's caption shares its panel with the arrow.
       {"submenu item", {"打开"}, "第一项很长的标题很长"},
