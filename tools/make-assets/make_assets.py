@@ -13,7 +13,7 @@ written by hand with zlib, shapes are signed-distance functions whose
 distance gives each pixel's coverage, so edges come out anti-aliased.
 
 Sections: PNG writing - drawing (shapes, canvas, blur) - one function per
-picture - the GIF fixture - main.
+picture - the program icon - the GIF fixture - main.
 """
 
 import math
@@ -730,6 +730,119 @@ def write_main_background(path):
 
 
 # ---------------------------------------------------------------------------
+# Program icon: qavlux.ico, one picture for each size Windows asks for
+# ---------------------------------------------------------------------------
+
+# 16 to 64 pixels are stored as 32-bit bitmaps, which every Windows version
+# reads; the larger ones as PNG, which Windows Vista and later read, and which
+# keeps the 256-pixel picture small.
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 64, 128, 256)
+ICON_PNG_FROM = 128
+
+
+def _icon_stroke(size, width, least):
+    """A stroke of `width` (a fraction of the icon's side), never thinner
+    than `least` pixels, so small sizes keep their lines."""
+    return max(width * size, least)
+
+
+def app_icon(size):
+    """The program's icon at `size` x `size` pixels: a white cloud (the
+    cloud drives) on a blue tile, with a magnifying glass over its right
+    half (the search). Every size is drawn afresh from the same shapes, with
+    strokes held at a legible width where the pixels are few."""
+    s = size
+    small = s <= 24
+    canvas = Canvas(s, s)
+    inset = 0.5 if small else s * 0.055
+    tile = rrect(inset, inset, s - inset, s - inset, s * (0.16 if small else 0.2))
+    if s >= 32:
+        canvas.shadow(tile, s * 0.025, s * 0.02, 0.45)
+        tile = rrect(inset, inset, s - inset, s - inset - s * 0.02, s * 0.2)
+    canvas.fill(tile, vertical(0, rgb("#5cb6f2"), s, rgb("#1c64b4")))
+    canvas.fill(outline(tile, max(1.0, s / 64)), (0.0, 0.12, 0.3, 0.35))
+    if s >= 24:
+        gloss = intersect(tile, circle(s * 0.5, -s * 0.55, s * 1.0))
+        canvas.fill(gloss, vertical(0, (1, 1, 1, 0.30), s * 0.45, (1, 1, 1, 0.06)))
+
+    # The cloud: three puffs over a flat, rounded base.
+    cloud = union(circle(s * 0.33, s * 0.50, s * 0.150),
+                  circle(s * 0.50, s * 0.40, s * 0.195),
+                  circle(s * 0.67, s * 0.52, s * 0.135),
+                  rrect(s * 0.16, s * 0.48, s * 0.82, s * 0.66, s * 0.09))
+    if small:
+        cloud = translate(cloud, -s * 0.04, -s * 0.04)
+    # The glass: a ring with a pale lens and a handle towards the lower right.
+    # Few pixels: a smaller glass further out leaves more of the cloud seen.
+    lens_x, lens_y, lens_r = (s * 0.64, s * 0.64, s * 0.15) if small else (s * 0.615, s * 0.605, s * 0.165)
+    ring_width = _icon_stroke(s, 0.06, 1.3)
+    ring = subtract(circle(lens_x, lens_y, lens_r + ring_width / 2), circle(lens_x, lens_y, lens_r - ring_width / 2))
+    handle_from = lens_x + lens_r * 0.72, lens_y + lens_r * 0.72
+    handle_to = s * 0.86, s * 0.85
+    handle = polyline([handle_from, handle_to], _icon_stroke(s, 0.095, 2.0))
+    glass = union(ring, handle)
+    # A gap of the tile's blue around the glass keeps it apart from the cloud.
+    gap = _icon_stroke(s, 0.03, 0.6)
+    keep_clear = union(circle(lens_x, lens_y, lens_r + ring_width / 2 + gap),
+                       polyline([handle_from, handle_to], _icon_stroke(s, 0.095, 2.0) + 2 * gap))
+    if s >= 32:
+        canvas.fill(translate(subtract(cloud, keep_clear), 0, s * 0.015), (0.0, 0.1, 0.3, 0.25))
+    canvas.fill(subtract(cloud, keep_clear), vertical(s * 0.2, rgb("#ffffff"), s * 0.66, rgb("#dbeafa")))
+    canvas.fill(circle(lens_x, lens_y, lens_r), (0.85, 0.95, 1.0, 0.45))
+    if s >= 32:
+        canvas.fill(translate(glass, 0, s * 0.012), (0.0, 0.05, 0.15, 0.35))
+    canvas.fill(ring, rgb("#12355e"))
+    canvas.fill(handle, vertical(handle_from[1], rgb("#ffb443"), handle_to[1], rgb("#e07b10")))
+    if s >= 48:
+        shine = arc(lens_x, lens_y, lens_r * 0.62, 200, 70, s * 0.028)
+        canvas.fill(shine, (1, 1, 1, 0.75))
+    return canvas
+
+
+def _icon_bitmap(canvas):
+    """One icon picture as Windows stores it without PNG: a BITMAPINFOHEADER
+    with twice the height (colour and mask), 32-bit BGRA rows bottom up, then
+    the 1-bit AND mask, set where the picture is transparent."""
+    w, h = canvas.width, canvas.height
+    rgba = canvas.rgba_bytes()
+    header = struct.pack("<IiiHHIIiiII", 40, w, 2 * h, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour = bytearray()
+    mask = bytearray()
+    mask_stride = ((w + 31) // 32) * 4
+    for y in reversed(range(h)):
+        row = rgba[y * w * 4:(y + 1) * w * 4]
+        bits = bytearray(mask_stride)
+        for x in range(w):
+            r, g, b, a = row[x * 4:x * 4 + 4]
+            colour += bytes((b, g, r, a))
+            if a == 0:
+                bits[x // 8] |= 0x80 >> (x % 8)
+        mask += bits
+    return header + bytes(colour) + bytes(mask)
+
+
+def ico_bytes(pictures):
+    """An .ico file of (size, image bytes) pairs, in the order given."""
+    directory = struct.pack("<HHH", 0, 1, len(pictures))
+    offset = len(directory) + 16 * len(pictures)
+    entries, images = b"", b""
+    for size, image in pictures:
+        side = 0 if size >= 256 else size  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
+        images += image
+        offset += len(image)
+    return directory + entries + images
+
+
+def app_icon_file():
+    pictures = []
+    for size in ICON_SIZES:
+        canvas = app_icon(size)
+        pictures.append((size, canvas.png() if size >= ICON_PNG_FROM else _icon_bitmap(canvas)))
+    return ico_bytes(pictures)
+
+
+# ---------------------------------------------------------------------------
 # Test fixture: a two-frame animated GIF (red, then blue), 8 x 6
 # ---------------------------------------------------------------------------
 
@@ -759,6 +872,7 @@ def main():
     write(os.path.join(ASSETS, "menu-check-mark.png"), menu_check_mark().png())
     write(os.path.join(ASSETS, "message-box-icons.png"), message_box_icons().png())
     write(os.path.join(ASSETS, "message-box-backdrop.png"), message_box_backdrop())
+    write(os.path.join(ASSETS, "qavlux.ico"), app_icon_file())
     background = os.path.join(ASSETS, "main-background.jpg")
     write_main_background(background)
     print("wrote %s (%d bytes)" % (os.path.relpath(background, ROOT), os.path.getsize(background)))
