@@ -22,16 +22,4 @@ bool SelectImageFrame(GpImage* image, int index);
 // no such item or it is not a list of 32-bit values.
 bool ImageFrameDelays(GpImage* image, std::vector<std::uint32_t>& delays);
 
-// A new 32-bit ARGB bitmap of the icon, at the size of its colour bitmap.
-// Icons whose colour bitmap carries alpha keep it; others take their
-// transparency from the mask. Null when the icon cannot be read.
-GdipBitmapPtr IconToBitmap(HICON icon);
 
-// The bitmap itself when it already is a DIB section, else a new top-down
-// DIB section (at least 24 bits per pixel) with its pixels, which the caller
-// deletes. Null on failure.
-HBITMAP BitmapToDib(HBITMAP bitmap);
-
-// True when the DIB section has 32 bits per pixel and at least one pixel
-// with a nonzero alpha byte.
-bool HasAlphaChannel(HBITMAP dib);

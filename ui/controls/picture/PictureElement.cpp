@@ -48,7 +48,7 @@ PictureElement* PictureElement::CreateFromIcon(Element* parent, const RectF& rec
 // Makes the icon the picture; an icon has one frame and no nine-grid.
 PictureOptions PictureElement::TakeIcon(HICON icon, const PictureOptions& options) {
   ReleaseImage();
-  m_image = IconToBitmap(icon).release();
+  m_image = BitmapFromIcon(icon).release();
   PictureOptions iconOptions = options;
   iconOptions.animate = false;
   iconOptions.fixZeroDelays = false;

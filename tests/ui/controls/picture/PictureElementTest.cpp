@@ -351,7 +351,8 @@ TEST_F(PictureElementTest, FrameTicksWaitForAnImageChangeTransition) {
   EXPECT_EQ(SurfacePixel(picture, 4, 4), 0xFFFFFFFF);
 }
 
-// Icons: a 16 x 16 icon whose left half is opaque red and whose right half is
+// Icons: a 16 x 16 icon whose left half is opaque red (green in the top four
+// rows, so that an icon turned upside down shows) and whose right half is
 // blue, either at alpha 128 in a 32-bit colour bitmap, or without alpha and
 // hidden by the mask.
 HICON MakeIcon(bool withAlpha) {
@@ -369,7 +370,8 @@ HICON MakeIcon(bool withAlpha) {
     for (int x = 0; x < 16; ++x) {
       DWORD& p = pixels[y * 16 + x];
       if (x < 8) {
-        p = withAlpha ? 0xFFFF0000 : 0x00FF0000;
+        const DWORD rgb = y < 4 ? 0x0000FF00 : 0x00FF0000;
+        p = withAlpha ? 0xFF000000 | rgb : rgb;
       } else {
         p = withAlpha ? 0x800000FF : 0x000000FF;
       }
@@ -407,6 +409,8 @@ TEST_F(PictureElementTest, IconKeepsItsAlphaOrTakesItsMask) {
     EXPECT_EQ(picture.FrameCount(), 1);
     EXPECT_TRUE(picture.Image().empty());
     EXPECT_EQ(SurfacePixel(picture, 3, 8), 0xFFFF0000u);
+    EXPECT_EQ(SurfacePixel(picture, 3, 1), 0xFF00FF00u) << "the top rows stay on top";
+    EXPECT_EQ(SurfacePixel(picture, 3, 14), 0xFFFF0000u);
     const ARGB right = SurfacePixel(picture, 12, 8);
     EXPECT_NEAR(static_cast<int>(right >> 24), c.rightAlpha, 2);
     if (c.rightAlpha > 0) {
