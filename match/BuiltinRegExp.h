@@ -1,8 +1,10 @@
 #pragma once
 // The program's own regular-expression engine behind RegexEngine: patterns
-// are compiled to an automaton and run by PikeVm, in time linear in the
-// subject, with the scripting runtime's results (same matches, positions and
-// groups). Patterns it does not take on (back-references, look-ahead and the
+// are compiled to an automaton and run by PikeVm with the scripting runtime's
+// results (same matches, positions and groups). All the matches of a subject
+// cost time linear in it for patterns whose MatchReach automaton can be built
+// (see PikeVm.h for the bound and the exception). ExecuteInPlace reads the
+// caller's subject without copying it. Patterns it does not take on (back-references, look-ahead and the
 // syntax listed in RegexProgram.h, including invalid patterns) are handed to
 // a second engine when one is given and can be created; without one they
 // fail like an invalid pattern. Windows-free.
@@ -24,6 +26,7 @@ class BuiltinRegExp final : public RegexEngine {
   explicit BuiltinRegExp(SecondEngineFactory secondEngine = {});
 
   bool Execute(std::wstring_view pattern, std::wstring_view subject, const RegexEngineOptions& options) override;
+  bool ExecuteInPlace(std::wstring_view pattern, std::wstring_view subject, const RegexEngineOptions& options) override;
   std::wstring Pattern() override { return m_pattern; }
   long MatchCount() override;
   bool Match(long index, std::wstring& value, long& firstIndex) override;
@@ -38,6 +41,7 @@ class BuiltinRegExp final : public RegexEngine {
 
  private:
   const RegexMatch* MatchAt(long index) const;
+  bool Run(std::wstring_view pattern, const RegexEngineOptions& options);
 
   SecondEngineFactory m_secondEngineFactory;
   std::unique_ptr<RegexEngine> m_second;  // set while the last pattern is the second engine's
@@ -45,7 +49,8 @@ class BuiltinRegExp final : public RegexEngine {
   bool m_compiled = false;
   RegexProgram m_program;
   bool m_global = true;
-  std::u16string m_subject;
+  std::wstring m_ownSubject;       // Execute's copy of the subject
+  std::wstring_view m_subject;     // that copy, or ExecuteInPlace's subject
   std::vector<RegexMatch> m_matches;
   std::uint64_t m_steps = 0;
 };

@@ -31,7 +31,8 @@ bool RegexMatcher::Create(std::string_view pattern, std::string_view subject, co
   engineOptions.ignoreCase = !options.caseSensitive;
   engineOptions.multiline = options.multiline;
   engineOptions.global = options.global;
-  return m_engine->Execute(GbkToUtf16(text, Terminator::Drop), m_subject, engineOptions);
+  // m_subject stays as it is until the next Create: the engine may read it in place.
+  return m_engine->ExecuteInPlace(GbkToUtf16(text, Terminator::Drop), m_subject, engineOptions);
 }
 
 std::string RegexMatcher::Pattern() { return Utf16ToGbk(m_engine->Pattern()); }
