@@ -24,8 +24,12 @@ RegexMatcher::~RegexMatcher() {
 }
 
 bool RegexMatcher::Create(std::string_view pattern, std::string_view subject, const MatchOptions& options) {
+  return Create(pattern, GbkToUtf16(subject), options);
+}
+
+bool RegexMatcher::Create(std::string_view pattern, std::wstring subject, const MatchOptions& options) {
   const std::string text = options.quoteMarkers ? ReplaceAll(pattern, "#引号", "\"") : std::string(pattern);
-  m_subject = GbkToUtf16(subject);
+  m_subject = std::move(subject);
   m_localSubject.reset();
   RegexEngineOptions engineOptions;
   engineOptions.ignoreCase = !options.caseSensitive;
