@@ -83,7 +83,17 @@ bool BuiltinRegExp::Run(std::wstring_view pattern, const RegexEngineOptions& opt
   RegexCompileOptions compileOptions;
   compileOptions.ignoreCase = options.ignoreCase;
   compileOptions.multiline = options.multiline;
-  m_compiled = CompileRegex(ToUnits(pattern), compileOptions, m_program) == RegexCompileStatus::Compiled;
+  const bool sameProgram = m_reach && m_programPattern == pattern &&
+                           m_programOptions.ignoreCase == compileOptions.ignoreCase &&
+                           m_programOptions.multiline == compileOptions.multiline;
+  if (!sameProgram) {
+    m_reach.reset();
+    m_programPattern = pattern;
+    m_programOptions = compileOptions;
+    m_programCompiled = CompileRegex(ToUnits(pattern), compileOptions, m_program) == RegexCompileStatus::Compiled;
+    if (m_programCompiled) m_reach = std::make_unique<MatchReach>(m_program);
+  }
+  m_compiled = m_programCompiled;
   if (!m_compiled) {
     const std::wstring_view subject = m_subject;
     m_subject = {};
@@ -93,7 +103,7 @@ bool BuiltinRegExp::Run(std::wstring_view pattern, const RegexEngineOptions& opt
     return executed;
   }
   PikeVm vm(m_program);
-  m_matches = vm.FindAll(m_subject, m_global ? PikeVm::Scope::All : PikeVm::Scope::First);
+  m_matches = vm.FindAll(m_subject, m_global ? PikeVm::Scope::All : PikeVm::Scope::First, *m_reach);
   m_steps = vm.Steps();
   return true;
 }
@@ -135,7 +145,7 @@ std::wstring BuiltinRegExp::Replace(std::wstring_view subject, std::wstring_view
   PikeVm vm(m_program);
   std::wstring out;
   std::size_t copied = 0;
-  for (const RegexMatch& match : vm.FindAll(subject, m_global ? PikeVm::Scope::All : PikeVm::Scope::First)) {
+  for (const RegexMatch& match : vm.FindAll(subject, m_global ? PikeVm::Scope::All : PikeVm::Scope::First, *m_reach)) {
     out += subject.substr(copied, static_cast<std::size_t>(match.Start()) - copied);
     AppendReplacement(out, subject, match, replacement, m_program.groupCount);
     copied = static_cast<std::size_t>(match.End());

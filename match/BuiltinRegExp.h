@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "match/MatchReach.h"
 #include "match/PikeVm.h"
 #include "match/RegexEngine.h"
 
@@ -47,7 +48,14 @@ class BuiltinRegExp final : public RegexEngine {
   std::unique_ptr<RegexEngine> m_second;  // set while the last pattern is the second engine's
   std::wstring m_pattern;
   bool m_compiled = false;
+  // The program and its automaton are kept while the pattern and the options
+  // it is compiled with stay the same (a search runs one pattern over page
+  // after page).
+  std::wstring m_programPattern;
+  RegexCompileOptions m_programOptions;
+  bool m_programCompiled = false;
   RegexProgram m_program;
+  std::unique_ptr<MatchReach> m_reach;
   bool m_global = true;
   std::wstring m_ownSubject;       // Execute's copy of the subject
   std::wstring_view m_subject;     // that copy, or ExecuteInPlace's subject

@@ -32,8 +32,16 @@ MatchReach::MatchReach(const RegexProgram& program) : m_program(program) {
   MakeEntries();
   if (!MakeUnitClasses()) return;
   m_stride = (m_endClass + 1) * kKinds;
-  StateOf(std::vector<std::uint64_t>(m_setWords, 0));  // state 0: nothing can match
+  ForgetStates();
   m_usable = true;
+}
+
+void MatchReach::ForgetStates() {
+  m_sets.clear();
+  m_startsHere.clear();
+  m_stateIds.clear();
+  m_transitions.clear();
+  StateOf(std::vector<std::uint64_t>(m_setWords, 0));  // state 0: nothing can match
 }
 
 void MatchReach::MakeEntries() {
@@ -211,6 +219,15 @@ int MatchReach::MakeStep(int after, int unitClass, UnitKind before) {
 template <typename Unit>
 bool MatchReach::Scan(std::basic_string_view<Unit> text) {
   if (!m_usable) return false;
+  const std::size_t statesBefore = m_stateIds.size();
+  if (ScanOnce(text)) return true;
+  if (statesBefore <= 1) return false;  // even a fresh automaton cannot take this text
+  ForgetStates();
+  return ScanOnce(text);
+}
+
+template <typename Unit>
+bool MatchReach::ScanOnce(std::basic_string_view<Unit> text) {
   m_size = static_cast<int>(text.size());
   m_starts.assign(static_cast<std::size_t>(m_size) / 64 + 1, 0);
   m_checkpoints.assign(static_cast<std::size_t>(m_size / kBlockUnits) + 1, 0);
@@ -226,10 +243,7 @@ bool MatchReach::Scan(std::basic_string_view<Unit> text) {
   for (int position = m_size;; --position) {
     const UnitKind before = previousClass < 0 ? UnitKind::None : m_classKind[static_cast<std::size_t>(previousClass)];
     state = Step(state, unitClass, before);
-    if (state < 0) {
-      m_usable = false;
-      return false;
-    }
+    if (state < 0) return false;
     if (position == m_size) m_endState = state;
     mark(position, state);
     if (position == 0) break;

@@ -35,8 +35,10 @@ class MatchReach {
   explicit MatchReach(const RegexProgram& program);
 
   // Scans `text` from its end to its start. False when the program is too
-  // large for the automaton or the automaton outgrows its budget of states:
-  // then nothing else may be asked, and the caller matches without it.
+  // large for the automaton or the automaton outgrows its budget of states
+  // on this text: then nothing else may be asked about it, and the caller
+  // matches without it. The states made stay for the next text; when they
+  // fill the budget the scan starts once more with none.
   template <typename Unit>
   bool Scan(std::basic_string_view<Unit> text);
 
@@ -57,6 +59,9 @@ class MatchReach {
   static constexpr int kBlockUnits = 64;
 
  private:
+  template <typename Unit>
+  bool ScanOnce(std::basic_string_view<Unit> text);
+  void ForgetStates();
   void MakeEntries();
   bool MakeUnitClasses();
   int StateOf(const std::vector<std::uint64_t>& set);

@@ -158,7 +158,12 @@ bool PikeVm::Run(std::basic_string_view<Unit> text, int from, RegexMatch& match,
   const std::uint64_t base = m_generation;
   m_generation = base + static_cast<std::uint64_t>(size - from) + 2;
   const auto generationOf = [base, from](int position) { return base + static_cast<std::uint64_t>(position - from) + 1; };
-  std::vector<Thread> current, next;
+  // The thread lists are the VM's own, so that a search per match (FindAll
+  // over many short matches) does not allocate them each time.
+  std::vector<Thread>& current = m_current;
+  std::vector<Thread>& next = m_next;
+  current.clear();
+  next.clear();
   bool found = false;
   for (int position = from; position <= size; ++position) {
     if (!found && (seeds == Seeds::EveryPosition || position == from)) {
@@ -217,10 +222,10 @@ bool PikeVm::Search(std::wstring_view text, int from, RegexMatch& match) {
 // (Visit keeps the first of two threads with the same future), so the result
 // is the same.
 template <typename Unit>
-std::vector<RegexMatch> PikeVm::FindEvery(std::basic_string_view<Unit> text, Scope scope) {
+std::vector<RegexMatch> PikeVm::FindEvery(std::basic_string_view<Unit> text, Scope scope, MatchReach& reach) {
   std::vector<RegexMatch> matches;
   const auto size = static_cast<int>(text.size());
-  MatchReach reach(m_program);
+  const std::uint64_t workBefore = reach.Work();
   const bool guided = reach.Scan(text);
   int from = 0;
   RegexMatch match;
@@ -241,10 +246,20 @@ std::vector<RegexMatch> PikeVm::FindEvery(std::basic_string_view<Unit> text, Sco
     if (scope == Scope::First) break;
     from = match.End() > match.Start() ? match.End() : match.End() + 1;
   }
-  m_steps += reach.Work();
+  m_steps += reach.Work() - workBefore;
   return matches;
 }
 
-std::vector<RegexMatch> PikeVm::FindAll(std::u16string_view text, Scope scope) { return FindEvery(text, scope); }
+std::vector<RegexMatch> PikeVm::FindAll(std::u16string_view text, Scope scope) {
+  MatchReach reach(m_program);
+  return FindEvery(text, scope, reach);
+}
 
-std::vector<RegexMatch> PikeVm::FindAll(std::wstring_view text, Scope scope) { return FindEvery(text, scope); }
+std::vector<RegexMatch> PikeVm::FindAll(std::wstring_view text, Scope scope) {
+  MatchReach reach(m_program);
+  return FindEvery(text, scope, reach);
+}
+
+std::vector<RegexMatch> PikeVm::FindAll(std::wstring_view text, Scope scope, MatchReach& reach) {
+  return FindEvery(text, scope, reach);
+}

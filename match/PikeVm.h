@@ -46,6 +46,9 @@ class PikeVm {
   enum class Scope { First, All };
   std::vector<RegexMatch> FindAll(std::u16string_view text, Scope scope);
   std::vector<RegexMatch> FindAll(std::wstring_view text, Scope scope);
+  // The same with a MatchReach of this program kept by the caller, so that
+  // the states it has made serve the next text as well.
+  std::vector<RegexMatch> FindAll(std::wstring_view text, Scope scope, MatchReach& reach);
 
   // Thread moves made so far (instructions visited, and MatchReach's work), a
   // measure of the work that does not depend on the machine.
@@ -70,7 +73,7 @@ class PikeVm {
   template <typename Unit>
   bool Run(std::basic_string_view<Unit> text, int from, RegexMatch& match, Seeds seeds, MatchReach* reach);
   template <typename Unit>
-  std::vector<RegexMatch> FindEvery(std::basic_string_view<Unit> text, Scope scope);
+  std::vector<RegexMatch> FindEvery(std::basic_string_view<Unit> text, Scope scope, MatchReach& reach);
 
   bool Visit(int pc, int block, int position, std::uint64_t generation);
   template <typename Unit>
@@ -83,6 +86,7 @@ class PikeVm {
   std::vector<int> m_refs;
   std::vector<int> m_freeBlocks;
   std::vector<Thread> m_stack;
+  std::vector<Thread> m_current, m_next;
   // Which instructions were reached at a position: the position's generation
   // per instruction, and for instructions inside loops the register states
   // seen. m_generation is the last generation handed out.

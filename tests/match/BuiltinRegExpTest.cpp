@@ -227,9 +227,9 @@ TEST(BuiltinRegExpTest, WorkGrowsLinearlyWithTheLine) {
   const std::wstring pattern =
       L"href\\s*=\\s*\"(.*)\"\\s*target=\"_blank\"\\s*>(.*)<em>(.*)</em>(.*)>\u6587\u4EF6\u540D:(.*)\\s*"
       L"\u6587\u4EF6\u5927\u5C0F:(.*)\\s*\u5206\u4EAB\u8005";
-  BuiltinRegExp engine;
   std::vector<double> units, steps;
   for (std::size_t kilobytes : {10u, 20u, 40u, 80u}) {
+    BuiltinRegExp engine;  // each with its own fixed cost of setting up
     const std::wstring line = AdversarialLine(kilobytes * 1024 / 2);  // UTF-16: two bytes a unit
     ASSERT_TRUE(engine.Execute(pattern, line, {}));
     EXPECT_EQ(engine.MatchCount(), 0);

@@ -154,13 +154,46 @@ TEST(MatchReachTest, GuidedSearchesFindEveryMatchOfGeneratedPatterns) {
   EXPECT_EQ(guided, patterns);
 }
 
+// One engine keeps its program's automaton from text to text. A pattern
+// whose automaton needs more states than the budget (which twelve units must
+// come after an "a" or a "b") makes the engine start afresh on a text, then
+// do without the automaton: the matches stay those of the plain search.
+TEST(MatchReachTest, KeptStatesServeTheNextTextsAndARunOutBudgetStartsAfresh) {
+  std::mt19937 random(1213);
+  BuiltinRegExp engine;
+  struct KeptCase {
+    std::u16string pattern, alphabet;
+  };
+  const KeptCase cases[] = {{u"(?:a|b){12}a(c?)", u"ab"}, {u"(a|b)c|ba", u"abc"}};
+  for (const auto& [pattern, alphabet] : cases) {
+    RegexProgram program;
+    ASSERT_EQ(CompileRegex(pattern, {}, program), RegexCompileStatus::Compiled);
+    for (std::size_t length : {5u, 40u, 300u, 5000u, 20u, 5000u}) {
+      std::u16string text;
+      for (std::size_t i = 0; i < length; ++i)
+        text += alphabet[std::uniform_int_distribution<std::size_t>(0, alphabet.size() - 1)(random)];
+      const std::wstring wideText(text.begin(), text.end());
+      ASSERT_TRUE(engine.Execute(std::wstring(pattern.begin(), pattern.end()), wideText, {}));
+      const std::vector<RegexMatch> expected = UnguidedMatches(program, text, PikeVm::Scope::All);
+      ASSERT_EQ(engine.MatchCount(), static_cast<long>(expected.size())) << "length " << length;
+      for (std::size_t m = 0; m < expected.size(); ++m) {
+        std::wstring value;
+        long firstIndex = -1;
+        ASSERT_TRUE(engine.Match(static_cast<long>(m), value, firstIndex));
+        EXPECT_EQ(firstIndex, expected[m].Start()) << "length " << length << " match " << m;
+        EXPECT_EQ(static_cast<int>(value.size()), expected[m].End() - expected[m].Start());
+      }
+    }
+  }
+}
+
 // "a*b|a" over "aaa...": every search would run to the end of the text
 // looking for a "b", so finding all n matches took n^2 steps; the guide drops
 // those threads at once.
 TEST(MatchReachTest, AllMatchesOfABacktrackingAlternationTakeLinearWork) {
-  BuiltinRegExp engine;
   std::vector<double> units, steps;
   for (std::size_t length : {1000u, 2000u, 4000u, 8000u}) {
+    BuiltinRegExp engine;  // each with its own fixed cost of setting up
     const std::wstring subject(length, L'a');
     ASSERT_TRUE(engine.Execute(L"a*b|a", subject, {}));
     ASSERT_EQ(engine.MatchCount(), static_cast<long>(length));
