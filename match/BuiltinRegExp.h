@@ -1,13 +1,16 @@
 #pragma once
 // The program's own regular-expression engine behind RegexEngine: patterns
 // are compiled to an automaton and run by PikeVm with the scripting runtime's
-// results (same matches, positions and groups). All the matches of a subject
-// cost time linear in it for patterns whose MatchReach automaton can be built
-// (see PikeVm.h for the bound and the exception). ExecuteInPlace reads the
-// caller's subject without copying it. Patterns it does not take on (back-references, look-ahead and the
-// syntax listed in RegexProgram.h, including invalid patterns) are handed to
-// a second engine when one is given and can be created; without one they
-// fail like an invalid pattern. Windows-free.
+// results (same matches, positions and groups). Finding all the matches of a
+// subject takes time linear in it when MatchReach can guide PikeVm (programs
+// of up to 4096 instructions whose automaton fits its budget on the subject);
+// otherwise each search is linear but all of them together may not be (see
+// PikeVm.h). The compiled program and its automaton are kept while the
+// pattern and options stay the same. ExecuteInPlace reads the caller's
+// subject without copying it. Patterns it does not take on (back-references,
+// look-ahead and the syntax listed in RegexProgram.h, including invalid
+// patterns) are handed to a second engine when one is given and can be
+// created; without one they fail like an invalid pattern. Windows-free.
 
 #include <cstdint>
 #include <functional>

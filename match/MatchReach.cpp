@@ -5,11 +5,9 @@
 
 namespace {
 
-// Making a state visits every instruction once: larger programs, and programs
-// whose automaton keeps growing, are matched without it (PikeVm alone is
-// linear too, only slower).
+// Making a state visits every instruction once, so larger programs get no
+// automaton and PikeVm searches without it.
 constexpr std::size_t kMaxReachProgramSize = 4096;
-constexpr std::size_t kMaxStates = 2048;
 constexpr std::size_t kMaxClasses = 255;
 constexpr int kKinds = 4;  // UnitKind values
 

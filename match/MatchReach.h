@@ -15,12 +15,15 @@
 // made the first time the scan needs them, over classes of units that every
 // instruction treats alike. Reachability ignores captures and the checks that
 // end a pass of a loop that matched nothing: those decide which match is
-// preferred, not whether there is one, so "cannot reach" is exact and "can
-// reach" is never less than what PikeVm finds.
+// preferred, not whether there is one. So a thread it says cannot reach Match
+// never could, and a start it sees is at worst one PikeVm then does not take.
 //
-// Memory: one bit per unit for the match starts and one state number per
-// kBlockUnits units; the states of a block are worked out again from its
-// upper end when a thread first asks about it.
+// Cost: the scan reads each unit once; making a state visits each instruction
+// once, and a text makes at most kMaxStates of them (twice that when the
+// states kept from earlier texts fill the budget). Programs of more than 4096
+// instructions get no automaton. Memory: one bit per unit for the match starts
+// and one state number per kBlockUnits units; the states of a block are worked
+// out again from its upper end when a thread first asks about it.
 
 #include <cstdint>
 #include <string>
@@ -57,6 +60,7 @@ class MatchReach {
   std::uint64_t Work() const { return m_work; }
 
   static constexpr int kBlockUnits = 64;
+  static constexpr std::size_t kMaxStates = 2048;
 
  private:
   template <typename Unit>

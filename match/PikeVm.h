@@ -8,13 +8,15 @@
 // its groups) and the work of one search is at most (text length) x (program
 // size).
 //
-// FindAll goes further when MatchReach can be built for the program (small
-// programs whose automaton stays small): it starts a search only where a
-// match starts and drops every thread that cannot end in a match, so a search
-// runs no further than the end of the match it returns, and all the matches
-// of a text together cost (text length) x (program size). Without it, each
-// search may run on past its match (to the end of the text for "a*b|a" over
-// "aaa...") and finding all matches can take (text length)^2 x (program size).
+// FindAll goes further when MatchReach can guide it (see there for which
+// programs and texts): it starts a search only where a match starts and drops
+// every thread that cannot end in a match, so a search runs no further than
+// the end of the match it returns (threads inside a loop whose atom can match
+// nothing may outlive it, as MatchReach ignores the loop checks), and all the
+// matches of a text together cost (text length) x (program size) plus
+// MatchReach's scan. Without it, each search may run on past its match (to the
+// end of the text for "a*b|a" over "aaa...") and finding all matches can take
+// (text length)^2 x (program size).
 // Windows-free; text is UTF-16 units in char16_t or (on Windows) wchar_t.
 
 #include <cstdint>
