@@ -4,9 +4,11 @@
 // the detailed hit pattern is run over them (Create + MatchCount + groups 1, 5
 // and 6 of every hit). Then single adversarial lines of 10 KB and 30 KB that
 // almost match the pattern everywhere; VBScript backtracks on them and is
-// given at most kVbScriptLimit per line (reported as "over N s"). Also the
-// page conversion (Utf8ToGbk) per MB, against the conversion that always
-// makes the composite check.
+// given at most kVbScriptLimit per line (reported as "over N s"). Then all
+// the matches of "a*b|a" in runs of "a" of 10 and 30 KB, where every search
+// could run on to the end of the run: the built-in engine's time should grow
+// with the run, not with its square. Also the page conversion (Utf8ToGbk) per
+// MB, against the conversion that always makes the composite check.
 //
 // Ends with one line: page300k_ratio=<built-in / VBScript> adversarial30k_ms=<built-in ms>
 #include <windows.h>
@@ -167,13 +169,15 @@ PageFigures TimePage(const std::string& text, int runs) {
   return figures;
 }
 
+constexpr std::string_view kBacktrackingAlternation = "a*b|a";
+
 // Milliseconds of one Create + MatchCount with the built-in engine.
-double TimeBuiltinLine(const std::string& line, int& matches) {
+double TimeBuiltinLine(const std::string& line, int& matches, std::string_view pattern = kHitPattern) {
   RegexMatcher matcher(RegexEngineKind::Builtin);
   Figures figures;
   for (int run = 0; run < 3; ++run) {
     const auto start = std::chrono::steady_clock::now();
-    matcher.Create(kHitPattern, line);
+    matcher.Create(pattern, line);
     matches = matcher.MatchCount();
     figures.Add(Milliseconds(std::chrono::steady_clock::now() - start));
   }
@@ -184,13 +188,13 @@ double TimeBuiltinLine(const std::string& line, int& matches) {
 // own, or a negative value when it is still running after kVbScriptLimit. A
 // run that goes over is left running (it cannot be stopped from outside) and
 // ends with the process.
-double TimeVbScriptLine(const std::string& line) {
+double TimeVbScriptLine(const std::string& line, std::string_view pattern = kHitPattern) {
   auto done = std::make_shared<std::promise<double>>();
   std::future<double> result = done->get_future();
-  std::thread([line, done] {
+  std::thread([line, pattern, done] {
     RegexMatcher matcher(RegexEngineKind::VbScript);
     const auto start = std::chrono::steady_clock::now();
-    matcher.Create(kHitPattern, line);
+    matcher.Create(pattern, line);
     matcher.MatchCount();
     done->set_value(Milliseconds(std::chrono::steady_clock::now() - start));
   }).detach();
@@ -254,19 +258,32 @@ int main() {
   int matches10k = -1, matches30k = -1;
   const double builtin10k = TimeBuiltinLine(line10k, matches10k);
   const double builtin30k = TimeBuiltinLine(line30k, matches30k);
+  // Every built-in figure is taken before VBScript starts on a line: a run
+  // over its limit goes on in the background and would slow what follows.
+  int runMatches10k = -1, runMatches30k = -1;
+  const std::string run10k(10 * kKilobyte, 'a'), run30k(30 * kKilobyte, 'a');
+  const double builtinRun10k = TimeBuiltinLine(run10k, runMatches10k, kBacktrackingAlternation);
+  const double builtinRun30k = TimeBuiltinLine(run30k, runMatches30k, kBacktrackingAlternation);
   std::printf("  adversarial line (Create + MatchCount)   built-in   VBScript\n");
   const double vbscript10k = TimeVbScriptLine(line10k);
   std::printf("  10 KB                                  %8.2f ms   %s\n", builtin10k, VbScriptTime(vbscript10k).c_str());
   const double vbscript30k = TimeVbScriptLine(line30k);
   std::printf("  30 KB                                  %8.2f ms   %s\n", builtin30k, VbScriptTime(vbscript30k).c_str());
 
+  std::printf("  all matches of a*b|a in a run of a      built-in   VBScript\n");
+  std::printf("  10 KB                                  %8.2f ms   %s\n", builtinRun10k,
+              VbScriptTime(TimeVbScriptLine(run10k, kBacktrackingAlternation)).c_str());
+  std::printf("  30 KB                                  %8.2f ms   %s\n", builtinRun30k,
+              VbScriptTime(TimeVbScriptLine(run30k, kBacktrackingAlternation)).c_str());
+
   int status = 0;
   if (!small.agree || !large.agree) {
     std::printf("ERROR: ****** the engines disagree, or miss a hit's link, name or size ******\n");
     status = 1;
   }
-  if (matches10k != 0 || matches30k != 0 || !sameBytes) {
-    std::printf("ERROR: ****** an adversarial line matched, or the conversions differ ******\n");
+  if (matches10k != 0 || matches30k != 0 || !sameBytes || runMatches10k != static_cast<int>(run10k.size()) ||
+      runMatches30k != static_cast<int>(run30k.size())) {
+    std::printf("ERROR: ****** an adversarial line matched, a run of a lost a match, or the conversions differ ******\n");
     status = 1;
   }
   std::printf("page300k_ratio=%.3f adversarial30k_ms=%.2f\n", small.builtin.Average() / small.vbscript.Average(),

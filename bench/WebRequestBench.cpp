@@ -1,8 +1,10 @@
 // Sequential WebRequest GETs against the loopback server: how long a round
 // trip with a 100 KB body takes, and how much memory the process peaks at.
 // Then how far the working set grows while a 20 MB result page goes through
-// WebRequest, the conversion to code page 936 and the hit pattern (the server
-// makes the page while sending, so it holds no copy), and how long reading
+// WebRequest, the conversion to code page 936 and UTF-16 and the hit pattern
+// (the server makes the page while sending, so it holds no copy): straight to
+// UTF-16 with PageUnits, through PageText's code-page-936 text, and whole
+// with Utf8ToGbk. The ratio is PageUnits' peak. Then how long reading
 // 40,000 response header lines takes. Prints figures only; the last line ends
 // "page_memory_ratio=<peak growth / page bytes> headers40k_ms=<ms>".
 #include <windows.h>
@@ -62,7 +64,7 @@ struct PageRun {
   double seconds = 0;
 };
 
-enum class Conversion { InPieces, Whole };
+enum class Conversion { Units, TextInPieces, Whole };
 
 // Fetches a 20 MB page, converts it and runs the plain hit pattern over it.
 PageRun RunPage(LoopbackServer& server, Conversion conversion) {
@@ -75,16 +77,22 @@ PageRun RunPage(LoopbackServer& server, Conversion conversion) {
   PageRun run;
   {
     std::string body = WebRequest(server.Url("/page20mb"));
-    std::string text;
-    if (conversion == Conversion::InPieces) {
-      text = PageText(std::move(body));
-    } else {
-      text = Utf8ToGbk(body);
-      body = {};
-    }
-    run.fetchedGrowthMb = ProcessMemory().peakMb - before.currentMb;
     RegexMatcher matcher;
-    matcher.Create(kPlainHitPattern, text);
+    if (conversion == Conversion::Units) {
+      std::wstring units = PageUnits(std::move(body));
+      run.fetchedGrowthMb = ProcessMemory().peakMb - before.currentMb;
+      matcher.Create(kPlainHitPattern, std::move(units));
+    } else {
+      std::string text;
+      if (conversion == Conversion::TextInPieces) {
+        text = PageText(std::move(body));
+      } else {
+        text = Utf8ToGbk(body);
+        body = {};
+      }
+      run.fetchedGrowthMb = ProcessMemory().peakMb - before.currentMb;
+      matcher.Create(kPlainHitPattern, text);
+    }
     run.matches = matcher.MatchCount();
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -177,22 +185,26 @@ int main() {
   }
 
   // The peak working set only grows, so the path expected to peak lower runs first.
-  const PageRun pieces = RunPage(server, Conversion::InPieces);
+  const PageRun units = RunPage(server, Conversion::Units);
+  const PageRun pieces = RunPage(server, Conversion::TextInPieces);
   const PageRun whole = RunPage(server, Conversion::Whole);
   const double pageMb = kPageBytes / kMegabyte;
-  std::printf("20 MB page through WebRequest, PageText and the plain hit pattern: %d matches, %.2f s,\n"
+  std::printf("20 MB page through WebRequest, PageUnits and the plain hit pattern: %d matches, %.2f s,\n"
               "  peak working set %.1f MB above the start (%.2f x the page); %.1f MB (%.2f x) before matching\n",
-              pieces.matches, pieces.seconds, pieces.growthMb, pieces.growthMb / pageMb, pieces.fetchedGrowthMb,
-              pieces.fetchedGrowthMb / pageMb);
-  std::printf("  for comparison, converting the page whole with Utf8ToGbk: %d matches, %.2f s, peak %.1f MB above"
-              " its start (%.2f x), %.1f MB (%.2f x) before matching (measured second, so a peak below the first"
-              " one shows as less)\n",
-              whole.matches, whole.seconds, whole.growthMb, whole.growthMb / pageMb, whole.fetchedGrowthMb,
-              whole.fetchedGrowthMb / pageMb);
+              units.matches, units.seconds, units.growthMb, units.growthMb / pageMb, units.fetchedGrowthMb,
+              units.fetchedGrowthMb / pageMb);
+  const auto compare = [pageMb](const char* how, const PageRun& run) {
+    std::printf("  for comparison, %s: %d matches, %.2f s, peak %.1f MB above its start (%.2f x), %.1f MB (%.2f x)"
+                " before matching (measured later, so a peak below an earlier one shows as less)\n",
+                how, run.matches, run.seconds, run.growthMb, run.growthMb / pageMb, run.fetchedGrowthMb,
+                run.fetchedGrowthMb / pageMb);
+  };
+  compare("PageText's code-page-936 text, then Create over it", pieces);
+  compare("converting the page whole with Utf8ToGbk", whole);
   int cookies = 0;
   const double headersMs = HeaderReadingMs(&cookies);
   std::printf("%d response header lines read by ReadResponseHeaders: %.1f ms (%d cookies)\n", kHeaderLines,
               headersMs, cookies);
-  std::printf("page_memory_ratio=%.2f headers40k_ms=%.1f\n", pieces.growthMb / pageMb, headersMs);
+  std::printf("page_memory_ratio=%.2f headers40k_ms=%.1f\n", units.growthMb / pageMb, headersMs);
   return 0;
 }

@@ -2,16 +2,13 @@
 
 namespace {
 
-// wchar_t is a UTF-16 unit on Windows and wider elsewhere; the engine works
-// in char16_t either way.
+// The compiler reads the pattern in char16_t (wchar_t is wider off Windows).
 std::u16string ToUnits(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
-
-std::wstring ToWide(std::u16string_view units) { return std::wstring(units.begin(), units.end()); }
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
 // The text of group `group` of `match`, empty when the group took no part.
-std::u16string_view GroupText(std::u16string_view subject, const RegexMatch& match, std::size_t group) {
+std::wstring_view GroupText(std::wstring_view subject, const RegexMatch& match, std::size_t group) {
   const int start = match.slots[2 * group], end = match.slots[2 * group + 1];
   if (start < 0 || end < start) return {};
   return subject.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
@@ -20,17 +17,17 @@ std::u16string_view GroupText(std::u16string_view subject, const RegexMatch& mat
 // Appends the replacement for one match: "$$" is "$", "$&" the match, "$`"
 // the text before it, "$'" the text after it, "$n" and "$nn" a group (two
 // digits when they name a group, else one); anything else stays as written.
-void AppendReplacement(std::u16string& out, std::u16string_view subject, const RegexMatch& match,
+void AppendReplacement(std::wstring& out, std::wstring_view subject, const RegexMatch& match,
                        std::wstring_view replacement, int groupCount) {
   for (std::size_t i = 0; i < replacement.size(); ++i) {
     const wchar_t c = replacement[i];
     const wchar_t next = i + 1 < replacement.size() ? replacement[i + 1] : 0;
     if (c != L'$' || next == 0) {
-      out.push_back(static_cast<char16_t>(c));
+      out.push_back(c);
       continue;
     }
     if (next == L'$') {
-      out.push_back(u'$');
+      out.push_back(L'$');
       ++i;
     } else if (next == L'&') {
       out += GroupText(subject, match, 0);
@@ -52,10 +49,10 @@ void AppendReplacement(std::u16string& out, std::u16string_view subject, const R
         out += GroupText(subject, match, static_cast<std::size_t>(one));
         i += 1;
       } else {
-        out.push_back(u'$');
+        out.push_back(L'$');
       }
     } else {
-      out.push_back(u'$');
+      out.push_back(L'$');
     }
   }
 }
@@ -65,23 +62,48 @@ void AppendReplacement(std::u16string& out, std::u16string_view subject, const R
 BuiltinRegExp::BuiltinRegExp(SecondEngineFactory secondEngine) : m_secondEngineFactory(std::move(secondEngine)) {}
 
 bool BuiltinRegExp::Execute(std::wstring_view pattern, std::wstring_view subject, const RegexEngineOptions& options) {
+  m_ownSubject.assign(subject);
+  m_subject = m_ownSubject;
+  return Run(pattern, options);
+}
+
+bool BuiltinRegExp::ExecuteInPlace(std::wstring_view pattern, std::wstring_view subject,
+                                   const RegexEngineOptions& options) {
+  std::wstring().swap(m_ownSubject);
+  m_subject = subject;
+  return Run(pattern, options);
+}
+
+bool BuiltinRegExp::Run(std::wstring_view pattern, const RegexEngineOptions& options) {
   m_second.reset();
   m_matches.clear();
-  m_subject.clear();
   m_steps = 0;
   m_pattern = std::wstring(pattern);
   m_global = options.global;
   RegexCompileOptions compileOptions;
   compileOptions.ignoreCase = options.ignoreCase;
   compileOptions.multiline = options.multiline;
-  m_compiled = CompileRegex(ToUnits(pattern), compileOptions, m_program) == RegexCompileStatus::Compiled;
-  if (!m_compiled) {
-    if (m_secondEngineFactory) m_second = m_secondEngineFactory();
-    return m_second && m_second->Execute(pattern, subject, options);
+  const bool sameProgram = m_reach && m_programPattern == pattern &&
+                           m_programOptions.ignoreCase == compileOptions.ignoreCase &&
+                           m_programOptions.multiline == compileOptions.multiline;
+  if (!sameProgram) {
+    m_reach.reset();
+    m_programPattern = pattern;
+    m_programOptions = compileOptions;
+    m_programCompiled = CompileRegex(ToUnits(pattern), compileOptions, m_program) == RegexCompileStatus::Compiled;
+    if (m_programCompiled) m_reach = std::make_unique<MatchReach>(m_program);
   }
-  m_subject = ToUnits(subject);
+  m_compiled = m_programCompiled;
+  if (!m_compiled) {
+    const std::wstring_view subject = m_subject;
+    m_subject = {};
+    if (m_secondEngineFactory) m_second = m_secondEngineFactory();
+    const bool executed = m_second && m_second->Execute(pattern, subject, options);
+    std::wstring().swap(m_ownSubject);
+    return executed;
+  }
   PikeVm vm(m_program);
-  m_matches = vm.FindAll(m_subject, m_global ? PikeVm::Scope::All : PikeVm::Scope::First);
+  m_matches = vm.FindAll(m_subject, m_global ? PikeVm::Scope::All : PikeVm::Scope::First, *m_reach);
   m_steps = vm.Steps();
   return true;
 }
@@ -100,7 +122,7 @@ bool BuiltinRegExp::Match(long index, std::wstring& value, long& firstIndex) {
   if (m_second) return m_second->Match(index, value, firstIndex);
   const RegexMatch* match = MatchAt(index);
   if (!match) return false;
-  value = ToWide(GroupText(m_subject, *match, 0));
+  value = GroupText(m_subject, *match, 0);
   firstIndex = match->Start();
   return true;
 }
@@ -114,21 +136,20 @@ std::wstring BuiltinRegExp::SubMatch(long index, long group) {
   if (m_second) return m_second->SubMatch(index, group);
   const RegexMatch* match = MatchAt(index);
   if (!match || group < 0 || group >= m_program.groupCount) return {};
-  return ToWide(GroupText(m_subject, *match, static_cast<std::size_t>(group) + 1));
+  return std::wstring(GroupText(m_subject, *match, static_cast<std::size_t>(group) + 1));
 }
 
 std::wstring BuiltinRegExp::Replace(std::wstring_view subject, std::wstring_view replacement) {
   if (m_second) return m_second->Replace(subject, replacement);
   if (!m_compiled) return {};
-  const std::u16string units = ToUnits(subject);
   PikeVm vm(m_program);
-  std::u16string out;
+  std::wstring out;
   std::size_t copied = 0;
-  for (const RegexMatch& match : vm.FindAll(units, m_global ? PikeVm::Scope::All : PikeVm::Scope::First)) {
-    out += std::u16string_view(units).substr(copied, static_cast<std::size_t>(match.Start()) - copied);
-    AppendReplacement(out, units, match, replacement, m_program.groupCount);
+  for (const RegexMatch& match : vm.FindAll(subject, m_global ? PikeVm::Scope::All : PikeVm::Scope::First, *m_reach)) {
+    out += subject.substr(copied, static_cast<std::size_t>(match.Start()) - copied);
+    AppendReplacement(out, subject, match, replacement, m_program.groupCount);
     copied = static_cast<std::size_t>(match.End());
   }
-  out += std::u16string_view(units).substr(copied);
-  return ToWide(out);
+  out += subject.substr(copied);
+  return out;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "match/CaseFolding.h"
+#include "match/MatchReach.h"
 
 namespace {
 constexpr int kUnset = -1;
@@ -64,38 +64,27 @@ bool PikeVm::Visit(int pc, int block, int position, std::uint64_t generation) {
   return true;
 }
 
-bool PikeVm::Accepts(const RegexInstruction& in, char16_t unit) const {
-  switch (in.op) {
-    case RegexOp::Unit:
-      return (m_program.ignoreCase ? FoldCase(unit) : unit) == static_cast<char16_t>(in.arg);
-    case RegexOp::AnyButLineTerminator: return !IsLineTerminator(unit);
-    case RegexOp::Class: return m_program.classes[static_cast<std::size_t>(in.arg)].Has(unit);
-    default: return false;
-  }
+namespace {
+
+template <typename Unit>
+char16_t UnitAt(std::basic_string_view<Unit> text, int position) {
+  return static_cast<char16_t>(text[static_cast<std::size_t>(position)]);
 }
 
-bool PikeVm::AssertionHolds(RegexOp op, std::u16string_view text, int position) const {
-  const auto size = static_cast<int>(text.size());
-  const bool atStart = position == 0, atEnd = position == size;
-  switch (op) {
-    case RegexOp::TextStart: return atStart;
-    case RegexOp::TextEnd: return atEnd;
-    case RegexOp::LineStart: return atStart || IsLineTerminator(text[static_cast<std::size_t>(position - 1)]);
-    case RegexOp::LineEnd: return atEnd || IsLineTerminator(text[static_cast<std::size_t>(position)]);
-    case RegexOp::WordBoundary:
-    case RegexOp::NotWordBoundary: {
-      const bool before = !atStart && IsWordUnit(text[static_cast<std::size_t>(position - 1)]);
-      const bool after = !atEnd && IsWordUnit(text[static_cast<std::size_t>(position)]);
-      return (before != after) == (op == RegexOp::WordBoundary);
-    }
-    default: return false;
-  }
+template <typename Unit>
+bool AssertionHoldsAt(RegexOp op, std::basic_string_view<Unit> text, int position) {
+  const UnitKind before = position == 0 ? UnitKind::None : KindOf(UnitAt(text, position - 1));
+  const UnitKind after = position == static_cast<int>(text.size()) ? UnitKind::None : KindOf(UnitAt(text, position));
+  return AssertionHolds(op, before, after);
 }
+
+}  // namespace
 
 // Follows every instruction that consumes nothing from `pc`, in order of
 // preference, and appends the threads that wait for a unit (or match) to
 // `list`. Takes over the caller's reference to `block`.
-void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16string_view text, int position,
+template <typename Unit>
+void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::basic_string_view<Unit> text, int position,
                        std::uint64_t generation) {
   m_stack.push_back({pc, block});
   while (!m_stack.empty()) {
@@ -104,7 +93,7 @@ void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16str
     ++m_steps;
     const int guard = m_program.guardOf[static_cast<std::size_t>(thread.pc)];
     if (guard >= 0 && (position == static_cast<int>(text.size()) ||
-                       !m_program.guards[static_cast<std::size_t>(guard)].Has(text[static_cast<std::size_t>(position)]))) {
+                       !m_program.guards[static_cast<std::size_t>(guard)].Has(UnitAt(text, position)))) {
       Release(thread.slots);  // the next unit ends every way on from here
       continue;
     }
@@ -151,7 +140,7 @@ void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16str
         break;
       }
       default:
-        if (AssertionHolds(in.op, text, position)) {
+        if (AssertionHoldsAt(in.op, text, position)) {
           m_stack.push_back({thread.pc + 1, thread.slots});
         } else {
           Release(thread.slots);
@@ -161,20 +150,26 @@ void PikeVm::AddThread(std::vector<Thread>& list, int pc, int block, std::u16str
   }
 }
 
-bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
+template <typename Unit>
+bool PikeVm::Run(std::basic_string_view<Unit> text, int from, RegexMatch& match, Seeds seeds, MatchReach* reach) {
   const auto size = static_cast<int>(text.size());
   // Each position has a generation of its own for Visit: the threads that
   // reach a position, whether carried over or started there, share it.
   const std::uint64_t base = m_generation;
   m_generation = base + static_cast<std::uint64_t>(size - from) + 2;
   const auto generationOf = [base, from](int position) { return base + static_cast<std::uint64_t>(position - from) + 1; };
-  std::vector<Thread> current, next;
+  // The thread lists are the VM's own, so that a search per match (FindAll
+  // over many short matches) does not allocate them each time.
+  std::vector<Thread>& current = m_current;
+  std::vector<Thread>& next = m_next;
+  current.clear();
+  next.clear();
   bool found = false;
   for (int position = from; position <= size; ++position) {
-    if (!found) {
-      if (current.empty() && !m_program.anyStart) {
+    if (!found && (seeds == Seeds::EveryPosition || position == from)) {
+      if (current.empty() && !m_program.anyStart && seeds == Seeds::EveryPosition) {
         // Nothing is under way: jump to where a match could begin.
-        while (position < size && !m_program.firstUnits.Has(text[static_cast<std::size_t>(position)])) ++position;
+        while (position < size && !m_program.firstUnits.Has(UnitAt(text, position))) ++position;
         if (position == size) break;
       }
       const int block = NewBlock();
@@ -182,7 +177,7 @@ bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
       AddThread(current, 0, block, text, position, generationOf(position));
     }
     if (current.empty()) {
-      if (found) break;
+      if (found || seeds == Seeds::FirstPositionOnly) break;
       continue;  // the new thread died at once (an assertion failed): try the next position
     }
     const std::uint64_t nextGeneration = generationOf(position + 1);
@@ -197,7 +192,10 @@ bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
         for (std::size_t j = i; j < current.size(); ++j) Release(current[j].slots);
         break;
       }
-      if (position < size && Accepts(in, text[static_cast<std::size_t>(position)])) {
+      // A thread that cannot end in a match is dropped before it spreads: it
+      // could only hold on to states that lead nowhere either.
+      if (position < size && InstructionAccepts(m_program, in, UnitAt(text, position)) &&
+          (!reach || reach->CanReach(text, thread.pc + 1, position + 1))) {
         AddThread(next, thread.pc + 1, thread.slots, text, position + 1, nextGeneration);
       } else {
         Release(thread.slots);
@@ -210,15 +208,58 @@ bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
   return found;
 }
 
-std::vector<RegexMatch> PikeVm::FindAll(std::u16string_view text, Scope scope) {
+bool PikeVm::Search(std::u16string_view text, int from, RegexMatch& match) {
+  return Run(text, from, match, Seeds::EveryPosition, nullptr);
+}
+
+bool PikeVm::Search(std::wstring_view text, int from, RegexMatch& match) {
+  return Run(text, from, match, Seeds::EveryPosition, nullptr);
+}
+
+// With MatchReach, each search starts where the next match starts: the
+// threads an unguided search starts before it all die without a match, and
+// a thread that dies without a match never takes a state from one that does
+// (Visit keeps the first of two threads with the same future), so the result
+// is the same.
+template <typename Unit>
+std::vector<RegexMatch> PikeVm::FindEvery(std::basic_string_view<Unit> text, Scope scope, MatchReach& reach) {
   std::vector<RegexMatch> matches;
   const auto size = static_cast<int>(text.size());
+  const std::uint64_t workBefore = reach.Work();
+  const bool guided = reach.Scan(text);
   int from = 0;
   RegexMatch match;
-  while (from <= size && Search(text, from, match)) {
+  while (from <= size) {
+    if (guided) {
+      const int start = reach.NextStart(from);
+      if (start < 0) break;
+      if (!Run(text, start, match, Seeds::FirstPositionOnly, &reach)) {
+        // MatchReach ignores the loop checks, so it may see a start that
+        // PikeVm does not take.
+        from = start + 1;
+        continue;
+      }
+    } else if (!Run(text, from, match, Seeds::EveryPosition, nullptr)) {
+      break;
+    }
     matches.push_back(match);
     if (scope == Scope::First) break;
     from = match.End() > match.Start() ? match.End() : match.End() + 1;
   }
+  m_steps += reach.Work() - workBefore;
   return matches;
+}
+
+std::vector<RegexMatch> PikeVm::FindAll(std::u16string_view text, Scope scope) {
+  MatchReach reach(m_program);
+  return FindEvery(text, scope, reach);
+}
+
+std::vector<RegexMatch> PikeVm::FindAll(std::wstring_view text, Scope scope) {
+  MatchReach reach(m_program);
+  return FindEvery(text, scope, reach);
+}
+
+std::vector<RegexMatch> PikeVm::FindAll(std::wstring_view text, Scope scope, MatchReach& reach) {
+  return FindEvery(text, scope, reach);
 }

@@ -5,14 +5,27 @@
 // first alternative), and a thread reaching an instruction that a preferred
 // thread already reached at the same position is dropped: its future would be
 // the same. So the result is the backtracking engine's (the leftmost match and
-// its groups) and the work is at most (text length) x (program size).
-// Windows-free.
+// its groups) and the work of one search is at most (text length) x (program
+// size).
+//
+// FindAll goes further when MatchReach can guide it (see there for which
+// programs and texts): it starts a search only where a match starts and drops
+// every thread that cannot end in a match, so a search runs no further than
+// the end of the match it returns (threads inside a loop whose atom can match
+// nothing may outlive it, as MatchReach ignores the loop checks), and all the
+// matches of a text together cost (text length) x (program size) plus
+// MatchReach's scan. Without it, each search may run on past its match (to the
+// end of the text for "a*b|a" over "aaa...") and finding all matches can take
+// (text length)^2 x (program size).
+// Windows-free; text is UTF-16 units in char16_t or (on Windows) wchar_t.
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
 #include "match/RegexProgram.h"
+
+class MatchReach;
 
 // One match: slot 2g is the start and 2g+1 the end of group g (0 the whole
 // match), -1 for a group that took no part.
@@ -28,14 +41,19 @@ class PikeVm {
 
   // The leftmost match starting at or after `from`; false when there is none.
   bool Search(std::u16string_view text, int from, RegexMatch& match);
+  bool Search(std::wstring_view text, int from, RegexMatch& match);
 
   // Every non-overlapping match from left to right (after an empty match the
   // next search starts one unit further on), or only the first.
   enum class Scope { First, All };
   std::vector<RegexMatch> FindAll(std::u16string_view text, Scope scope);
+  std::vector<RegexMatch> FindAll(std::wstring_view text, Scope scope);
+  // The same with a MatchReach of this program kept by the caller, so that
+  // the states it has made serve the next text as well.
+  std::vector<RegexMatch> FindAll(std::wstring_view text, Scope scope, MatchReach& reach);
 
-  // Thread moves made so far (instructions visited), a measure of the work
-  // that does not depend on the machine.
+  // Thread moves made so far (instructions visited, and MatchReach's work), a
+  // measure of the work that does not depend on the machine.
   std::uint64_t Steps() const { return m_steps; }
 
  private:
@@ -50,10 +68,18 @@ class PikeVm {
   void Release(int block);
   int* SlotsOf(int block) { return &m_slotData[static_cast<std::size_t>(block) * m_slotCount]; }
 
+  enum class Seeds { EveryPosition, FirstPositionOnly };
+  // Search with a thread started at every position from `from`, or (when a
+  // match is known to start at `from`) only there. With `reach`, threads that
+  // cannot end in a match are dropped.
+  template <typename Unit>
+  bool Run(std::basic_string_view<Unit> text, int from, RegexMatch& match, Seeds seeds, MatchReach* reach);
+  template <typename Unit>
+  std::vector<RegexMatch> FindEvery(std::basic_string_view<Unit> text, Scope scope, MatchReach& reach);
+
   bool Visit(int pc, int block, int position, std::uint64_t generation);
-  bool Accepts(const RegexInstruction& in, char16_t unit) const;
-  bool AssertionHolds(RegexOp op, std::u16string_view text, int position) const;
-  void AddThread(std::vector<Thread>& list, int pc, int block, std::u16string_view text, int position,
+  template <typename Unit>
+  void AddThread(std::vector<Thread>& list, int pc, int block, std::basic_string_view<Unit> text, int position,
                  std::uint64_t generation);
 
   const RegexProgram& m_program;
@@ -62,6 +88,7 @@ class PikeVm {
   std::vector<int> m_refs;
   std::vector<int> m_freeBlocks;
   std::vector<Thread> m_stack;
+  std::vector<Thread> m_current, m_next;
   // Which instructions were reached at a position: the position's generation
   // per instruction, and for instructions inside loops the register states
   // seen. m_generation is the last generation handed out.

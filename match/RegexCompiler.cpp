@@ -626,3 +626,43 @@ RegexCompileStatus CompileRegex(std::u16string_view pattern, const RegexCompileO
   AddGuards(program);
   return RegexCompileStatus::Compiled;
 }
+
+bool InstructionAccepts(const RegexProgram& program, const RegexInstruction& in, char16_t unit) {
+  switch (in.op) {
+    case RegexOp::Unit: return (program.ignoreCase ? FoldCase(unit) : unit) == static_cast<char16_t>(in.arg);
+    case RegexOp::AnyButLineTerminator: return !IsLineTerminator(unit);
+    case RegexOp::Class: return program.classes[static_cast<std::size_t>(in.arg)].Has(unit);
+    default: return false;
+  }
+}
+
+UnitKind KindOf(char16_t unit) {
+  if (IsWordUnit(unit)) return UnitKind::Word;
+  return IsLineTerminator(unit) ? UnitKind::LineTerminator : UnitKind::Other;
+}
+
+bool AssertionHolds(RegexOp op, UnitKind before, UnitKind after) {
+  switch (op) {
+    case RegexOp::TextStart: return before == UnitKind::None;
+    case RegexOp::TextEnd: return after == UnitKind::None;
+    case RegexOp::LineStart: return before == UnitKind::None || before == UnitKind::LineTerminator;
+    case RegexOp::LineEnd: return after == UnitKind::None || after == UnitKind::LineTerminator;
+    case RegexOp::WordBoundary:
+    case RegexOp::NotWordBoundary:
+      return ((before == UnitKind::Word) != (after == UnitKind::Word)) == (op == RegexOp::WordBoundary);
+    default: return false;
+  }
+}
+
+bool IsAssertion(RegexOp op) {
+  switch (op) {
+    case RegexOp::LineStart: case RegexOp::LineEnd: case RegexOp::TextStart: case RegexOp::TextEnd:
+    case RegexOp::WordBoundary: case RegexOp::NotWordBoundary:
+      return true;
+    default: return false;
+  }
+}
+
+bool IsConsuming(RegexOp op) {
+  return op == RegexOp::Unit || op == RegexOp::AnyButLineTerminator || op == RegexOp::Class;
+}

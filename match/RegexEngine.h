@@ -21,6 +21,14 @@ class RegexEngine {
   // `subject`. True when a match collection was obtained (false for an invalid
   // pattern or a missing engine).
   virtual bool Execute(std::wstring_view pattern, std::wstring_view subject, const RegexEngineOptions& options) = 0;
+  // Execute over a subject the engine may read in place instead of copying
+  // it: the caller keeps `subject` alive and unchanged until the next
+  // Execute or ExecuteInPlace, or the engine's destruction. Engines that copy
+  // anyway need not override it.
+  virtual bool ExecuteInPlace(std::wstring_view pattern, std::wstring_view subject,
+                              const RegexEngineOptions& options) {
+    return Execute(pattern, subject, options);
+  }
   // The current pattern; empty before the first Execute.
   virtual std::wstring Pattern() = 0;
   virtual long MatchCount() = 0;

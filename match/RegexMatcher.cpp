@@ -24,14 +24,19 @@ RegexMatcher::~RegexMatcher() {
 }
 
 bool RegexMatcher::Create(std::string_view pattern, std::string_view subject, const MatchOptions& options) {
+  return Create(pattern, GbkToUtf16(subject), options);
+}
+
+bool RegexMatcher::Create(std::string_view pattern, std::wstring subject, const MatchOptions& options) {
   const std::string text = options.quoteMarkers ? ReplaceAll(pattern, "#引号", "\"") : std::string(pattern);
-  m_subject = GbkToUtf16(subject);
+  m_subject = std::move(subject);
   m_localSubject.reset();
   RegexEngineOptions engineOptions;
   engineOptions.ignoreCase = !options.caseSensitive;
   engineOptions.multiline = options.multiline;
   engineOptions.global = options.global;
-  return m_engine->Execute(GbkToUtf16(text, Terminator::Drop), m_subject, engineOptions);
+  // m_subject stays as it is until the next Create: the engine may read it in place.
+  return m_engine->ExecuteInPlace(GbkToUtf16(text, Terminator::Drop), m_subject, engineOptions);
 }
 
 std::string RegexMatcher::Pattern() { return Utf16ToGbk(m_engine->Pattern()); }

@@ -49,6 +49,10 @@ class RegexMatcher {
   // Runs `pattern` over `subject`, replacing the previous pattern and matches.
   // True when a match collection was obtained.
   bool Create(std::string_view pattern, std::string_view subject, const MatchOptions& options = {});
+  // The same over a subject already in UTF-16: the units GbkToUtf16 gives for
+  // the code-page-936 subject (terminator kept), e.g. PageUnits' result. The
+  // units are taken over and matched in place, so a large page is held once.
+  bool Create(std::string_view pattern, std::wstring subject, const MatchOptions& options = {});
   std::string Pattern();
   // The subject with the matches replaced; "$1" in `replacement` names group 1.
   std::string Replace(std::string_view replacement);

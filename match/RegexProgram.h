@@ -53,11 +53,14 @@ class UnitSet {
   void AddRange(char16_t first, char16_t last);
   void AddSet(const UnitSet& other);
   void Invert();
+  // The membership bits of units [64 * word, 64 * word + 64).
+  std::uint64_t Word(std::size_t word) const { return m_bits[word]; }
+  static constexpr std::size_t kWords = 0x10000 / 64;
   // The set with every unit that folds like one of its members.
   UnitSet CaseClosed() const;
 
  private:
-  std::array<std::uint64_t, 0x10000 / 64> m_bits{};
+  std::array<std::uint64_t, kWords> m_bits{};
 };
 
 struct RegexProgram {
@@ -101,3 +104,17 @@ bool IsWordUnit(char16_t unit);
 // Where "." stops and what "^" and "$" see as a line end with the multi-line
 // option: line feed, carriage return, U+2028 and U+2029.
 bool IsLineTerminator(char16_t unit);
+
+// Whether a consuming instruction (Unit, AnyButLineTerminator, Class) takes
+// `unit`; false for every other instruction.
+bool InstructionAccepts(const RegexProgram& program, const RegexInstruction& in, char16_t unit);
+
+// What the assertions see on either side of a position: a unit of one of
+// these kinds, or None at the start (before) or the end (after) of the text.
+enum class UnitKind : std::uint8_t { None, Word, LineTerminator, Other };
+UnitKind KindOf(char16_t unit);
+// Whether the assertion `op` (LineStart .. NotWordBoundary) holds at a
+// position between units of these kinds.
+bool AssertionHolds(RegexOp op, UnitKind before, UnitKind after);
+bool IsAssertion(RegexOp op);
+bool IsConsuming(RegexOp op);

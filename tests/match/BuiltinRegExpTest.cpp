@@ -227,21 +227,24 @@ TEST(BuiltinRegExpTest, WorkGrowsLinearlyWithTheLine) {
   const std::wstring pattern =
       L"href\\s*=\\s*\"(.*)\"\\s*target=\"_blank\"\\s*>(.*)<em>(.*)</em>(.*)>\u6587\u4EF6\u540D:(.*)\\s*"
       L"\u6587\u4EF6\u5927\u5C0F:(.*)\\s*\u5206\u4EAB\u8005";
-  BuiltinRegExp engine;
-  std::vector<double> stepsPerUnit;
+  std::vector<double> units, steps;
   for (std::size_t kilobytes : {10u, 20u, 40u, 80u}) {
+    BuiltinRegExp engine;  // each with its own fixed cost of setting up
     const std::wstring line = AdversarialLine(kilobytes * 1024 / 2);  // UTF-16: two bytes a unit
     ASSERT_TRUE(engine.Execute(pattern, line, {}));
     EXPECT_EQ(engine.MatchCount(), 0);
-    stepsPerUnit.push_back(static_cast<double>(engine.Steps()) / static_cast<double>(line.size()));
+    units.push_back(static_cast<double>(line.size()));
+    steps.push_back(static_cast<double>(engine.Steps()));
     std::printf("%zu KB line: %llu steps, %.2f per unit\n", kilobytes, static_cast<unsigned long long>(engine.Steps()),
-                stepsPerUnit.back());
+                steps.back() / units.back());
   }
-  // Doubling the line doubles the work: the steps per unit stay put.
-  for (std::size_t i = 1; i < stepsPerUnit.size(); ++i) {
-    EXPECT_NEAR(stepsPerUnit[i], stepsPerUnit[0], stepsPerUnit[0] * 0.05) << i;
+  // Doubling the line adds work in proportion to the units added (a fixed
+  // cost of setting up aside), and little of it per unit.
+  const double perAddedUnit = (steps[1] - steps[0]) / (units[1] - units[0]);
+  for (std::size_t i = 2; i < steps.size(); ++i) {
+    EXPECT_NEAR((steps[i] - steps[i - 1]) / (units[i] - units[i - 1]), perAddedUnit, perAddedUnit * 0.05) << i;
   }
-  EXPECT_LT(stepsPerUnit[0], 200.0);
+  EXPECT_LT(steps[0] / units[0], 200.0);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <thread>
 
+#include "text/Encoding.h"
+
 namespace {
 
 class RegexMatcherTest : public ::testing::TestWithParam<RegexEngineKind> {};
@@ -157,6 +159,36 @@ TEST_P(RegexMatcherTest, ReplaceUsesGroupsAndLeavesTheMatchesAlone) {
   first.global = false;
   ASSERT_TRUE(matcher.Create("中", "中中", first));
   EXPECT_EQ(matcher.Replace("文"), "文中");
+}
+
+// A subject handed over as UTF-16 units reads exactly like the text it was
+// made from: matches, groups and byte positions, page after page.
+TEST_P(RegexMatcherTest, UnitsOfTheSubjectMatchLikeItsText) {
+  struct UnitsCase {
+    std::string pattern, subject;
+  };
+  const UnitsCase cases[] = {
+      {"href=\"(.*)\">(.*)</a>", "<a href=\"中\">文件</a>\r\n<a HREF=\"b\">2</a>\n"},
+      {"(\\d+)-(\\d+)", "中 12-34 56-78"},
+      {"a*b|a", "aaab aa"},
+      {"zzz", "abc"},
+  };
+  RegexMatcher fromText(GetParam()), fromUnits(GetParam());
+  for (const auto& c : cases) {
+    ASSERT_TRUE(fromText.Create(c.pattern, c.subject));
+    ASSERT_TRUE(fromUnits.Create(c.pattern, GbkToUtf16(c.subject)));
+    ASSERT_EQ(fromUnits.MatchCount(), fromText.MatchCount()) << c.subject;
+    for (int m = 1; m <= fromText.MatchCount(); ++m) {
+      int textPosition = -99, unitsPosition = -98;
+      EXPECT_EQ(fromUnits.MatchText(m, &unitsPosition), fromText.MatchText(m, &textPosition)) << c.subject;
+      EXPECT_EQ(unitsPosition, textPosition) << c.subject;
+      for (int g = 1; g <= fromText.SubMatchCount(); ++g) {
+        EXPECT_EQ(fromUnits.SubMatchText(m, g, &unitsPosition), fromText.SubMatchText(m, g, &textPosition));
+        EXPECT_EQ(unitsPosition, textPosition) << c.subject << " group " << g;
+      }
+    }
+    EXPECT_EQ(fromUnits.Replace("[$1]"), fromText.Replace("[$1]")) << c.subject;
+  }
 }
 
 TEST_P(RegexMatcherTest, EachThreadUsesItsOwnMatcher) {
