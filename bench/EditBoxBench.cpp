@@ -3,15 +3,19 @@
 //
 // A keystroke is the whole of what a typed letter costs on the UI thread:
 // for the EditBox, WM_CHAR sent to its host window (the buffer rebuilds, the
-// whole text is re-measured, the box repaints and the host recomposes and
-// shows it); for the EDIT control, WM_CHAR sent to it and UpdateWindow (its
-// paint). Both carets sit at the end of the text. Also shown: the part of
-// the EditBox's keystroke that is the Windows-free buffer rebuild alone
-// (EditBuffer::InsertAt on the same text) and the part that is measuring
-// every line with GDI+ (GdipMeasureString per line, as the box re-measures
-// after each change) and the part that is one repaint of the box (its
-// visible lines, then the host's recomposition and presentation). Figures are milliseconds per keystroke, the best of
+// lines the edit touched are measured again, the rows that changed are
+// repainted and the host recomposes and shows them); for the EDIT control,
+// WM_CHAR sent to it and UpdateWindow (its paint). Both carets sit at the
+// end of the text. Also shown, to explain the figures: the Windows-free
+// buffer rebuild alone (EditBuffer::InsertAt on the same text), what
+// measuring every line with GDI+ would cost (GdipMeasureString per line),
+// one whole repaint of the box (its visible lines, then the host's
+// recomposition and presentation), and how many lines the box measured for
+// the last keystroke. Figures are milliseconds per keystroke, the best of
 // several rounds; the ratio is EditBox / EDIT.
+//
+// The last line gives the ratio at each size:
+// `editbox_keystroke_1kb_ratio= editbox_keystroke_10kb_ratio= editbox_keystroke_100kb_ratio=`.
 #include <windows.h>
 
 #include <algorithm>
@@ -155,9 +159,12 @@ int main() {
   SendMessageW(edit, EM_SETLIMITTEXT, 0, 0);  // no 32 K limit
   Pump();
 
-  std::printf("%-8s %12s %12s %12s %12s %12s %8s\n", "text", "EditBox ms", "EDIT ms", "rebuild ms", "measure ms", "repaint ms", "ratio");
-  double ratioAt10 = 0;
-  for (std::size_t kilobytes : {1u, 10u, 100u}) {
+  std::printf("%-8s %12s %12s %12s %12s %12s %9s %8s\n", "text", "EditBox ms", "EDIT ms", "rebuild ms", "measure ms",
+              "repaint ms", "measured", "ratio");
+  const std::size_t sizes[] = {1, 10, 100};
+  double ratios[3] = {};
+  for (std::size_t size = 0; size < 3; ++size) {
+    const std::size_t kilobytes = sizes[size];
     const std::string text = SampleText(kilobytes * 1024);
     const int keystrokes = KeystrokesFor(text.size());
 
@@ -180,19 +187,21 @@ int main() {
     Pump();
 
     const double ours = TimeEditBox(window, *box, keystrokes);
+    const int measuredLines = box->Buffer().LinesMeasuredLastTime();
     const double native = TimeNativeEdit(edit, keystrokes);
     const double rebuild = TimeBufferRebuild(text, keystrokes);
     const double measure = TimeMeasureAllLines(*box);
     const double repaint = TimeRepaint(*box);
     const double ratio = native > 0 ? ours / native : 0;
-    if (kilobytes == 10) ratioAt10 = ratio;
-    std::printf("%4zu KB  %12.3f %12.3f %12.3f %12.3f %12.3f %8.2f\n", kilobytes, ours, native, rebuild, measure, repaint,
-                ratio);
+    ratios[size] = ratio;
+    std::printf("%4zu KB  %12.3f %12.3f %12.3f %12.3f %12.3f %9d %8.2f\n", kilobytes, ours, native, rebuild, measure,
+                repaint, measuredLines, ratio);
     std::fflush(stdout);
     box.reset();
     Pump();
   }
-  std::printf("editbox_keystroke_10kb_ratio=%.2f\n", ratioAt10);
+  std::printf("editbox_keystroke_1kb_ratio=%.2f editbox_keystroke_10kb_ratio=%.2f editbox_keystroke_100kb_ratio=%.2f\n",
+              ratios[0], ratios[1], ratios[2]);
   DestroyWindow(frame);
   DestroyWindow(window);
   Pump();

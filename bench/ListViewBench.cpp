@@ -6,14 +6,24 @@
 //     four cell texts per row), until the last row is in the model and the
 //     list's vertical scroll range shows it; the platform list is filled by
 //     LVM_INSERTITEM and four LVM_SETITEMTEXT sends;
+//   - the platform list's own best fills, as anchors for ours: filled on its
+//     own UI thread (no cross-thread sends) with WM_SETREDRAW off and room
+//     for the rows made first (LVM_SETITEMCOUNT), and a virtual list
+//     (LVS_OWNERDATA) given the row count, its parent answering
+//     LVN_GETDISPINFO from the same data; each until its scroll range shows
+//     the last row;
 //   - scroll: one page down (back up at the end) and a full repaint, 200
 //     times, p50 and p95; the platform list by LVM_SCROLL and RedrawWindow;
 //   - memory: growth of the working set per row over the fill;
 //   - sort: the 10,000 rows put in title order (the result list's title key),
 //     the rows model alone, median of 11 sorts alternating the direction; the
-//     repaint that shows them is one scroll step's. sort10k_ms in the last
-//     line; its goal is at most the scroll p95 of the same run.
-// The last line gives the three ratios and the sort time.
+//     repaint that shows them is one scroll step's. Its goal is at most the
+//     scroll p95 of the same run.
+// The last line gives the ratios: fill_speedup (platform worker fill / ours),
+// fill_vs_inthread and fill_vs_virtual (the anchor's fill / ours: above 1,
+// ours is quicker), scroll_p50_ratio and scroll_p95_ratio (ours / the
+// platform's) and memory_ratio (ours / the platform's, per row), and the
+// sort time sort10k_ms.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -185,6 +195,24 @@ class Ours {
 
 // ---- the platform's list ------------------------------------------------------------------
 
+// Whether a platform list's vertical scroll range reaches its last row.
+bool ScrollRangeShowsAllRows(HWND list) {
+  SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
+  return GetScrollInfo(list, SB_VERT, &info) && info.nMax >= kRows - 1;
+}
+
+// Five report columns as both platform lists have them.
+void InsertPlatformColumns(HWND list) {
+  for (int i = 0; i < 5; ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
+    column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_CENTER;
+    column.cx = kColumnWidths[i];
+    column.pszText = const_cast<char*>(kTitles[i]);
+    SendMessageA(list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
+  }
+}
+
 class Platform {
  public:
   explicit Platform(const std::vector<RowData>& data) : m_data(data) {
@@ -193,14 +221,7 @@ class Platform {
     m_window = MakeWindow("SysListView32", 480);
     m_list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, kListX, kListY, kListWidth,
                              kListHeight, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
-    for (int i = 0; i < 5; ++i) {
-      LVCOLUMNA column{};
-      column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT;
-      column.fmt = i == 0 ? LVCFMT_LEFT : LVCFMT_CENTER;
-      column.cx = kColumnWidths[i];
-      column.pszText = const_cast<char*>(kTitles[i]);
-      SendMessageA(m_list, LVM_INSERTCOLUMNA, i, reinterpret_cast<LPARAM>(&column));
-    }
+    InsertPlatformColumns(m_list);
     Pump();
   }
   ~Platform() {
@@ -209,33 +230,23 @@ class Platform {
   }
 
   void Fill(Figures& figures) {
-    TimeFill(
-        figures,
-        [&] {
-          int index = 0;
-          for (const RowData& row : m_data) {
-            LVITEMA item{};
-            item.mask = LVIF_TEXT;
-            item.iItem = index++;
-            item.pszText = const_cast<char*>(row.number.c_str());
-            const auto inserted =
-                static_cast<WPARAM>(SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-            const std::string* cells[] = {&row.title, &row.size, &row.link, &row.action};
-            for (int column = 1; column <= 4; ++column) {
-              LVITEMA cell{};
-              cell.iSubItem = column;
-              cell.pszText = const_cast<char*>(cells[column - 1]->c_str());
-              SendMessageA(m_list, LVM_SETITEMTEXTA, inserted, reinterpret_cast<LPARAM>(&cell));
-            }
-          }
-        },
-        [&] {
-          SCROLLINFO info{sizeof info, SIF_RANGE, 0, 0, 0, 0, 0};
-          return GetScrollInfo(m_list, SB_VERT, &info) && info.nMax >= kRows - 1;
-        });
+    TimeFill(figures, [&] { InsertRows(); }, [&] { return ShowsAllRows(); });
     RECT client{};
     GetClientRect(m_list, &client);
     m_page = client.bottom - client.top;
+  }
+
+  // The anchor: the same rows inserted on the list's own thread with
+  // redrawing off and room for them made first. Milliseconds until the
+  // scroll range shows the last row.
+  double FillOnOwnThread() {
+    const double start = Now();
+    SendMessageA(m_list, WM_SETREDRAW, FALSE, 0);
+    SendMessageA(m_list, LVM_SETITEMCOUNT, kRows, 0);
+    InsertRows();
+    SendMessageA(m_list, WM_SETREDRAW, TRUE, 0);
+    PumpUntil([&] { return ShowsAllRows(); }, kFillPollMs);
+    return Now() - start;
   }
 
   double ScrollOnce() {
@@ -251,6 +262,28 @@ class Platform {
   }
 
  private:
+  // Every row as an insert and four cell texts, sent from the calling thread.
+  void InsertRows() {
+    int index = 0;
+    for (const RowData& row : m_data) {
+      LVITEMA item{};
+      item.mask = LVIF_TEXT;
+      item.iItem = index++;
+      item.pszText = const_cast<char*>(row.number.c_str());
+      const auto inserted =
+          static_cast<WPARAM>(SendMessageA(m_list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+      const std::string* cells[] = {&row.title, &row.size, &row.link, &row.action};
+      for (int column = 1; column <= 4; ++column) {
+        LVITEMA cell{};
+        cell.iSubItem = column;
+        cell.pszText = const_cast<char*>(cells[column - 1]->c_str());
+        SendMessageA(m_list, LVM_SETITEMTEXTA, inserted, reinterpret_cast<LPARAM>(&cell));
+      }
+    }
+  }
+
+  bool ShowsAllRows() const { return ScrollRangeShowsAllRows(m_list); }
+
   const std::vector<RowData>& m_data;
   HWND m_window = nullptr;
   HWND m_list = nullptr;
@@ -277,6 +310,92 @@ double SortTenThousandMs(const std::vector<RowData>& data) {
   return Summarise(samples).p50;
 }
 
+// ---- the platform's virtual list --------------------------------------------------------
+
+// A report list with LVS_OWNERDATA in a parent window of its own, whose
+// window procedure answers LVN_GETDISPINFO with the rows' texts.
+class PlatformVirtual {
+ public:
+  explicit PlatformVirtual(const std::vector<RowData>& data) : m_data(data) {
+    static const ATOM parentClass = [] {
+      WNDCLASSA windowClass{};
+      windowClass.lpfnWndProc = &PlatformVirtual::ParentProc;
+      windowClass.hInstance = GetModuleHandleW(nullptr);
+      windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+      windowClass.lpszClassName = "QvBenchVirtualListParent";
+      return RegisterClassA(&windowClass);
+    }();
+    m_window = CreateWindowExA(0, MAKEINTATOM(parentClass), "virtual SysListView32", WS_POPUP | WS_VISIBLE, 940, 50,
+                               kWindowWidth, kWindowHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_list = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_OWNERDATA, kListX, kListY,
+                             kListWidth, kListHeight, m_window, nullptr, GetModuleHandleW(nullptr), nullptr);
+    InsertPlatformColumns(m_list);
+    Pump();
+  }
+  ~PlatformVirtual() {
+    DestroyWindow(m_window);
+    Pump();
+  }
+
+  // Milliseconds from giving the list the row count until its scroll range
+  // shows the last row and the visible rows are painted.
+  double Fill() {
+    const double start = Now();
+    SendMessageA(m_list, LVM_SETITEMCOUNT, kRows, 0);
+    PumpUntil([&] { return ScrollRangeShowsAllRows(m_list); }, kFillPollMs);
+    UpdateWindow(m_list);
+    return Now() - start;
+  }
+
+ private:
+  static LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<PlatformVirtual*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_NOTIFY && self) self->OnNotify(reinterpret_cast<NMHDR*>(lParam));
+    return DefWindowProcA(window, message, wParam, lParam);
+  }
+
+  // The list asks in the code page or in UTF-16, whichever its parent's
+  // notification format is.
+  void OnNotify(NMHDR* header) {
+    if (header->code == LVN_GETDISPINFOA) {
+      LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
+      if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
+        lstrcpynA(item.pszText, CellText(item.iItem, item.iSubItem).c_str(), item.cchTextMax);
+    } else if (header->code == LVN_GETDISPINFOW) {
+      LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+      if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0) {
+        const std::string& text = CellText(item.iItem, item.iSubItem);
+        const int units = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, item.pszText, item.cchTextMax);
+        if (units == 0) item.pszText[0] = L'\0';
+      }
+    }
+  }
+
+  const std::string& CellText(int row, int column) const {
+    static const std::string none;
+    if (row < 0 || row >= static_cast<int>(m_data.size())) return none;
+    const RowData& data = m_data[static_cast<std::size_t>(row)];
+    const std::string* cells[] = {&data.number, &data.title, &data.size, &data.link, &data.action};
+    return column >= 0 && column < 5 ? *cells[column] : none;
+  }
+
+  const std::vector<RowData>& m_data;
+  HWND m_window = nullptr;
+  HWND m_list = nullptr;
+};
+
+// The anchors' fills, each list made for it and closed after it.
+double PlatformFillOnOwnThread(const std::vector<RowData>& data) {
+  Platform list(data);
+  return list.FillOnOwnThread();
+}
+
+double PlatformVirtualFill(const std::vector<RowData>& data) {
+  PlatformVirtual list(data);
+  return list.Fill();
+}
+
 }  // namespace
 
 int main() {
@@ -293,6 +412,11 @@ int main() {
   Platform platformList(data);
   platformList.Fill(platform);
   std::printf("fill:   SysListView32 %9.1f ms   memory %6.1f bytes/row\n", platform.fillMs, platform.bytesPerRow);
+  const double inThreadMs = PlatformFillOnOwnThread(data);
+  std::printf("fill:   SysListView32 on its own thread, redraw off %9.1f ms\n", inThreadMs);
+  const double virtualMs = PlatformVirtualFill(data);
+  std::printf("fill:   SysListView32 virtual (LVS_OWNERDATA) %9.1f ms\n", virtualMs);
+  std::fflush(stdout);
 
   // The scrolls alternate between the two lists, so that both meet the
   // same load of the (shared) machine.
@@ -309,12 +433,15 @@ int main() {
   if (std::getenv("QV_BENCH_DETAIL")) ourList.PrintDetail();
 
   const double fillSpeedup = platform.fillMs / ours.fillMs;
+  const double scrollP50Ratio = ours.scroll.p50 / platform.scroll.p50;
   const double scrollRatio = ours.scroll.p95 / platform.scroll.p95;
   const double memoryRatio = platform.bytesPerRow > 0 ? ours.bytesPerRow / platform.bytesPerRow : 0;
   const double sortMs = SortTenThousandMs(data);
   std::printf("sort:   10,000 rows by title %.2f ms (goal: at most the scroll p95, %.2f ms)\n", sortMs,
               ours.scroll.p95);
-  std::printf("fill_speedup=%.2f scroll_p95_ratio=%.2f memory_ratio=%.2f sort10k_ms=%.2f\n", fillSpeedup,
-              scrollRatio, memoryRatio, sortMs);
+  std::printf("fill_speedup=%.2f fill_vs_inthread=%.2f fill_vs_virtual=%.2f scroll_p50_ratio=%.2f "
+              "scroll_p95_ratio=%.2f memory_ratio=%.2f sort10k_ms=%.2f\n",
+              fillSpeedup, inThreadMs / ours.fillMs, virtualMs / ours.fillMs, scrollP50Ratio, scrollRatio,
+              memoryRatio, sortMs);
   return 0;
 }

@@ -465,8 +465,8 @@ bool Element::BeginPaint(Element* element, ElementPaint& paint, std::optional<Re
     }
     if (paint.graphics) ClearToTransparent(element->m_surface.get(), paint.graphics, area);
   }
-  // The painter draws on the surface from here on.
-  element->m_premultiplied.Invalidate();
+  // The painter draws on the surface from here on, inside the area.
+  element->m_premultiplied.Invalidate(area);
   element->OnBeginPaint(paint);
   return true;
 }
@@ -482,8 +482,12 @@ void Element::EndPaint(Element* element, ElementPaint& paint) {
              &Element::TransitionTimerProc);
     return;
   }
-  RectF bounds = element->m_bounds;
-  SendMessageW(element->m_hostWindow, HWM_REPAINT, 0, reinterpret_cast<LPARAM>(&bounds));
+  // Only the painted area changed: composing the rest of the element again
+  // would give the pixels the back buffer already has.
+  const RectF bounds = element->m_bounds;
+  RectF area(bounds.X + paint.rect.X, bounds.Y + paint.rect.Y, paint.rect.Width, paint.rect.Height);
+  RectF::Intersect(area, area, bounds);
+  SendMessageW(element->m_hostWindow, HWM_REPAINT, 0, reinterpret_cast<LPARAM>(&area));
 }
 
 void CALLBACK Element::TransitionTimerProc(HWND window, UINT, UINT_PTR id, DWORD) {

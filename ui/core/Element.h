@@ -206,7 +206,9 @@ class Element {
   // The paint cycle. `rect` is in surface coordinates (the whole surface when
   // omitted). With commit, the area is cleared first, a running transition
   // jumps to its end, and EndPaint shows the result (or starts the armed
-  // transition). False when the element has no host.
+  // transition): the host recomposes and presents that area only, so the
+  // painter must keep its drawing inside it. False when the element has no
+  // host.
   static bool BeginPaint(Element* element, ElementPaint& paint, std::optional<RectF> rect = std::nullopt,
                          bool commit = true);
   static void EndPaint(Element* element, ElementPaint& paint);
@@ -222,6 +224,9 @@ class Element {
     m_premultiplied.Invalidate();
     return m_surfaceGraphics.get();
   }
+  // The same graphics for measuring text only (the surface's resolution and
+  // text settings): composition keeps its copy, so never draw with it.
+  GpGraphics* MeasuringGraphics() const { return m_surfaceGraphics.get(); }
 
   // The class's message handler: kNotHandled leaves the message to the
   // default handling. Runs on the UI thread (and for WM_DESTROY on the thread

@@ -12,9 +12,12 @@
 // of once per composition.
 //
 // The copy does not see the surface change: its owner calls Invalidate
-// whenever the surface may have been drawn on.
+// whenever the surface may have been drawn on, with the area drawn on when it
+// knows it; at full opacity only that area is converted again.
 
 #include <windows.h>
+
+#include <optional>
 
 #include "ui/core/GdiPlus.h"
 #include "ui/core/Surface.h"
@@ -33,14 +36,21 @@ class PremultipliedCopy {
 
   // The surface may have changed: the next Get makes the copy again.
   void Invalidate() { m_current = false; }
+  // Only `area` of the surface (surface coordinates) may have changed: the
+  // next Get at the same size and full opacity converts that area again
+  // (with every other area invalidated since).
+  void Invalidate(const RectF& area);
   void Release();
 
  private:
   bool Make(GpBitmap* surface, int opacity);
-  bool ConvertAtFullOpacity(GpBitmap* surface);
+  // Converts `area` of the surface (whole pixels inside the copy).
+  bool ConvertAtFullOpacity(GpBitmap* surface, const Gdiplus::Rect& area);
   bool DrawAtOpacity(GpBitmap* surface, int opacity);
 
   Surface m_copy;
   int m_opacity = 0;
   bool m_current = false;
+  // While m_current holds: the part of the copy that is stale (empty: none).
+  std::optional<Gdiplus::Rect> m_stale;
 };

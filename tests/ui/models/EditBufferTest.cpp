@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,166 @@ TEST(EditBufferTest, MeasuringFollowsTheScrollBarSetting) {
   EXPECT_EQ(empty.MaxLineWidth(), 0);
   EXPECT_EQ(empty.LineHeight(), 14);
   EXPECT_EQ(empty.CharWidth(), 12);
+}
+
+TEST(EditBufferTest, LineOfPositionFindsTheLineHoldingAByte) {
+  EditBuffer buffer;
+  buffer.SetText("ab\r\ncd\r\n", EditLines::Multi);  // lines start at 1, 5 and 9 (empty)
+  struct Row {
+    int position, line;
+  } rows[] = {
+      {-3, 1}, {1, 1}, {3, 1},
+      {4, 1},  // between CR and LF: still the line the break ends
+      {5, 2}, {8, 2},
+      {9, 3},  // the empty line after the last CR LF
+      {40, 3},
+  };
+  for (const Row& row : rows) EXPECT_EQ(buffer.LineOfPosition(row.position), row.line) << row.position;
+}
+
+// ---- kept measurements --------------------------------------------------------------
+
+// "line 1." CR LF "line 2.." ... "line <count>" and <count> % 7 dots: lines
+// of many widths, so that a measurement kept for the wrong line shows.
+std::string NumberedLines(int count) {
+  std::string text;
+  for (int line = 1; line <= count; ++line) {
+    if (line > 1) text += "\r\n";
+    text += "line " + std::to_string(line) + std::string(static_cast<std::size_t>(line % 7), '.');
+  }
+  return text;
+}
+
+// The buffer's geometry matches a buffer holding the same text measured from
+// scratch: kept measurements never leave a line at a stale size or place.
+void ExpectSameAsFresh(const EditBuffer& kept, EditLines lines, int scrollBars, float width) {
+  EditBuffer fresh;
+  fresh.SetText(kept.Text(), lines);
+  FakeMeasurer fake;
+  fresh.Measure(Use(fake), scrollBars, width);
+  ASSERT_EQ(kept.LineCount(), fresh.LineCount());
+  for (int line = 1; line <= fresh.LineCount(); ++line) {
+    SCOPED_TRACE(line);
+    const LineBox a = kept.LineRect(line), b = fresh.LineRect(line);
+    EXPECT_EQ(a.y, b.y);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+  }
+  EXPECT_EQ(kept.TotalHeight(), fresh.TotalHeight());
+  EXPECT_EQ(kept.MaxLineWidth(), fresh.MaxLineWidth());
+  EXPECT_EQ(kept.LineHeight(), fresh.LineHeight());
+}
+
+TEST(EditBufferTest, AnEditMeasuresOnlyTheLinesItChanged) {
+  using Edit = std::function<void(EditBuffer&)>;
+  const auto insert = [](int line, int offset, std::string text) -> Edit {
+    return [=](EditBuffer& b) { b.InsertAt(b.LineStart(line) + offset, text, EditLines::Multi); };
+  };
+  const auto erase = [](int line, int offset, int endLine, int endOffset) -> Edit {
+    return [=](EditBuffer& b) {
+      b.DeleteRange(b.LineStart(line) + offset, b.LineStart(endLine) + endOffset, EditLines::Multi);
+    };
+  };
+  struct Row {
+    const char* name;
+    Edit edit;
+    std::vector<std::string> measured;  // the shown lines measured again, in order
+  } rows[] = {
+      {"typing in line 3 of 1,000", insert(3, 2, "x"), {"lixne 3..."}},
+      {"typing at the very start", insert(1, 0, "x"), {"xline 1."}},
+      {"typing at the very end", insert(1000, 99, "x"), {"line 1000......x"}},
+      {"Enter splits line 2", insert(2, 4, "\r\n"), {"line", " 2.."}},
+      {"a pasted block of three lines", insert(10, 5, "a\r\nb\r\nc"), {"line a", "b", "c10..."}},
+      {"deleting the break after line 5 joins two lines", erase(5, 11, 6, 0), {"line 5.....line 6......"}},
+      {"deleting lines 2 to 998", erase(2, 0, 998, 0), {"line 998...."}},
+      {"deleting a CR alone drops its LF too", erase(7, 6, 7, 7), {"line 7line 8."}},
+      {"an empty line typed between lines", insert(4, 0, "\r\n"), {"line 4...."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBuffer buffer;
+    buffer.SetText(NumberedLines(1000), EditLines::Multi);
+    FakeMeasurer fake;
+    buffer.Measure(Use(fake), 0, 100);
+    ASSERT_EQ(buffer.LinesMeasuredLastTime(), 1000);
+    row.edit(buffer);
+    fake.seen.clear();
+    buffer.Measure(Use(fake), 0, 100);
+    EXPECT_EQ(fake.seen, row.measured);
+    EXPECT_EQ(buffer.LinesMeasuredLastTime(), static_cast<int>(row.measured.size()));
+    ExpectSameAsFresh(buffer, EditLines::Multi, 0, 100);
+  }
+}
+
+TEST(EditBufferTest, ALineThatWrapsAnewMovesTheLinesAfterItWithoutMeasuringThem) {
+  // Wrapping at 60 pixels (10 bytes): "line 3..." grows past it and takes a
+  // second row, so every later line moves down by one row.
+  EditBuffer buffer;
+  buffer.SetText(NumberedLines(8), EditLines::Multi);
+  FakeMeasurer fake;
+  buffer.Measure(Use(fake), kEditScrollVertical, 60);
+  const float lastTop = buffer.LineRect(8).y;
+  buffer.InsertAt(buffer.LineStart(3) + 6, " and more", EditLines::Multi);
+  fake.seen.clear();
+  buffer.Measure(Use(fake), kEditScrollVertical, 60);
+  EXPECT_EQ(fake.seen, (std::vector<std::string>{"line 3 and more..."}));
+  EXPECT_EQ(buffer.LineRect(3).height, 28);
+  EXPECT_EQ(buffer.LineRect(8).y, lastTop + 14);
+  ExpectSameAsFresh(buffer, EditLines::Multi, kEditScrollVertical, 60);
+}
+
+TEST(EditBufferTest, WhatDecidesTheWrappingMeasuresEveryLineAgain) {
+  struct Row {
+    const char* name;
+    int scrollBars;
+    float width;
+    int measured;  // lines measured by the second Measure
+  } rows[] = {
+      {"the same setting and width", kEditScrollVertical, 60, 0},
+      {"another width while wrapping", kEditScrollVertical, 90, 8},
+      {"another width without wrapping", 0, 90, 0},  // the width only matters to wrapping
+      {"wrapping switched off", kEditScrollHorizontal, 60, 8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditBuffer buffer;
+    buffer.SetText(NumberedLines(8), EditLines::Multi);
+    FakeMeasurer fake;
+    const int first = row.scrollBars == 0 ? 0 : kEditScrollVertical;
+    buffer.Measure(Use(fake), first, 60);
+    fake.seen.clear();
+    buffer.Measure(Use(fake), row.scrollBars, row.width);
+    EXPECT_EQ(buffer.LinesMeasuredLastTime(), row.measured);
+    // The reference glyph is measured again with the lines, never alone.
+    const bool referenceMeasured = !fake.seen.empty() && fake.seen.front() == EditBuffer::kReferenceGlyph;
+    EXPECT_EQ(referenceMeasured, row.measured > 0);
+    ExpectSameAsFresh(buffer, EditLines::Multi, row.scrollBars, row.width);
+  }
+}
+
+TEST(EditBufferTest, NewTextOrAFailedMeasurementIsMeasuredNextTime) {
+  EditBuffer buffer;
+  buffer.SetText(NumberedLines(4), EditLines::Multi);
+  FakeMeasurer fake;
+  buffer.Measure(Use(fake), 0, 100);
+  buffer.SetText(NumberedLines(4), EditLines::Multi);
+  buffer.Measure(Use(fake), 0, 100);
+  EXPECT_EQ(buffer.LinesMeasuredLastTime(), 4);  // set text: every line, also an equal one
+
+  // A measurement that fails leaves its line to the next Measure.
+  bool failing = true;
+  const TextMeasurer flaky = [&](std::string_view text, std::optional<float> wrap) -> std::optional<TextExtent> {
+    if (failing && text == "line 9") return std::nullopt;
+    return fake(text, wrap);
+  };
+  buffer.InsertAt(buffer.LineStart(4), "line 9\r\n", EditLines::Multi);
+  buffer.Measure(flaky, 0, 100);
+  EXPECT_EQ(buffer.LineRect(4).width, EditBuffer::kEmptyLineWidth);
+  failing = false;
+  fake.seen.clear();
+  buffer.Measure(flaky, 0, 100);
+  EXPECT_EQ(fake.seen, (std::vector<std::string>{"line 9"}));
+  ExpectSameAsFresh(buffer, EditLines::Multi, 0, 100);
 }
 
 TEST(DbcsTextTest, CharactersNeverSplitAPairOrRunPastTheText) {

@@ -116,6 +116,7 @@ void EditBox::OnDestroy() {
   (void)m_model.SetText("");
   m_verticalOffset = m_horizontalOffset = 0;
   m_caretRect = m_previousCaretRect = RectF();
+  m_painted.reset();
 }
 
 // ---- the text ------------------------------------------------------------------
@@ -163,6 +164,7 @@ void EditBox::NotifyChange() {
 
 void EditBox::ApplyChange(const EditChange& change, RefreshWhen when, CaretScroll scroll) {
   if (when == RefreshWhen::Changed && !change.Any()) return;
+  const RectF caretBefore = m_caretRect;
   if (change.textChanged) {
     MeasureBuffer();
     // A line the text no longer has cannot start the drawing.
@@ -172,7 +174,7 @@ void EditBox::ApplyChange(const EditChange& change, RefreshWhen when, CaretScrol
   // positions to their new ranges.
   UpdateScrollRanges();
   UpdateCaret(scroll);
-  Paint(Remeasure::No);
+  Paint(Remeasure::No, ChangedArea(change, caretBefore));
   if (HasFocus()) CaretBlink(CaretBlinkStep::Restart);
   if (change.textChanged) NotifyChange();
 }
@@ -317,7 +319,7 @@ void EditBox::OnSetFocus() {
   // The system caret is never shown; it only tells the input method where to
   // put its window. The thread has one, so the focused box owns it.
   float fontHeight = 0;
-  gdip::GdipGetFontHeight(m_font.Get(), SurfaceGraphics(), &fontHeight);
+  gdip::GdipGetFontHeight(m_font.Get(), MeasuringGraphics(), &fontHeight);
   m_systemCaret = CreateCaret(HostWindow(), nullptr, 1, static_cast<int>(fontHeight + kLineSlack)) != FALSE;
   // Restricted boxes take no composed text.
   if (Mode() != EditMode::Normal && !m_inputContextDetached) {

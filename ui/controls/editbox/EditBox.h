@@ -205,15 +205,31 @@ class EditBox : public Element {
   bool IsPassword() const { return m_model.IsPassword(); }
 
   // ---- EditBoxPaint.cpp ----
-  void Paint(Remeasure remeasure);
+  // Paints the box, or with `area` (surface coordinates) only what lies in
+  // it: everything is drawn as for the whole box, clipped to the area, so the
+  // area's pixels come out as a whole repaint gives them.
+  void Paint(Remeasure remeasure, std::optional<RectF> area = std::nullopt);
+  // The part of the box whose pixels a change brought to the model alters:
+  // the rows of the lines it edited or selected, the rows below when lines
+  // moved, and where the caret stood (its column on the host's back buffer
+  // is recomposed with it). Empty: the whole box (a scroll, nothing painted
+  // yet). After the view has followed the change (measured, caret placed).
+  std::optional<RectF> ChangedArea(const EditChange& change, const RectF& caretBefore) const;
   void Layout(GpGraphics* graphics);
   void MeasureBuffer();
-  void DrawLines(const ElementPaint& paint);
-  void DrawLine(int line, const LineBox& box, const ElementPaint& paint);
+  void DrawLines(const ElementPaint& paint, const std::optional<RectF>& area);
+  void DrawLine(int line, const LineBox& box, const ElementPaint& paint, const std::optional<RectF>& area);
+  // Whether anything `line` draws (its text, its selection band) can reach
+  // into `area` (surface coordinates).
+  bool LineMeets(const LineBox& box, const RectF& area) const;
   int LineAtY(float y, int hint) const;
   // The caret column nearest to (x, y) (host client coordinates) on `line`
   // (set); `hit`, when given, gets the column of the character under the point.
   int PointToCaret(int x, int y, int& line, int* hit = nullptr);
+  // What PointToCaret gives for a pointer right of an unwrapped line's
+  // measured end (pointer `x` in text coordinates): the line's end, found
+  // from the kept measurement alone. Empty when the pointer is elsewhere.
+  std::optional<int> PastLineEnd(int line, float x, int length, int* hit) const;
   RectF ComputeCaretRect(Place place, CaretScroll scroll);
   void UpdateCaret(CaretScroll scroll);
   // Moves the bars beside the text rectangle and narrows it by them.
@@ -242,6 +258,14 @@ class EditBox : public Element {
   void OnLeftUp();
   void OnWheel(WPARAM wParam);
 
+  // What the surface shows since the last paint, so that the next change
+  // repaints only what differs from it.
+  struct PaintedView {
+    Place anchor, caret;
+    int verticalOffset = 0, horizontalOffset = 0;
+    int lineCount = 1, totalHeight = 0;
+  };
+
   EditModel m_model;
   GdipStringFormatPtr m_stringFormat;
   RectF m_innerRect;
@@ -266,4 +290,5 @@ class EditBox : public Element {
   bool m_doubleClickArmed = false;
   DWORD m_doubleClickTime = 0;
   EditChangeHandler m_changeHandler;
+  std::optional<PaintedView> m_painted;  // empty: nothing painted since creation
 };

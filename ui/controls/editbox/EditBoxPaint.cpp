@@ -39,6 +39,12 @@ constexpr float kRowRise = 2, kRowGrowth = 4;
 // Each probe of the pointer search stretches the character's box this far
 // up and this much taller, so that a pointer anywhere on its row meets it.
 constexpr float kProbeRise = 6, kProbeGrowth = 11;
+// How far a line's drawing may reach past its row: the selection band's rise
+// and growth, and glyphs that overhang it, with room to spare.
+constexpr float kRowOverhang = 6;
+// The caret's column is recomposed this far around it, so that no pixel of
+// its line stays on the back buffer.
+constexpr float kCaretMargin = 1;
 
 // The rectangles a region is made of (its scans), in its own coordinates.
 std::vector<RectF> RegionScans(GpRegion* region) {
@@ -112,7 +118,7 @@ void EditBox::Layout(GpGraphics* graphics) {
 }
 
 void EditBox::MeasureBuffer() {
-  GpGraphics* graphics = SurfaceGraphics();
+  GpGraphics* graphics = MeasuringGraphics();
   GpFont* font = m_font.Get();
   m_model.Measure(
       [&](std::string_view text, std::optional<float> wrapWidth) -> std::optional<TextExtent> {
@@ -130,7 +136,7 @@ void EditBox::MeasureBuffer() {
 
 bool EditBox::MeasureRange(const std::wstring& text, int first, int length, const RectF& layout, RectF& bounds,
                            GdipRegionPtr* region) const {
-  return Canvas::MeasureTextRange(SurfaceGraphics(), text.c_str(), m_font.Get(), m_stringFormat.get(), first, length,
+  return Canvas::MeasureTextRange(MeasuringGraphics(), text.c_str(), m_font.Get(), m_stringFormat.get(), first, length,
                                   layout, bounds, region);
 }
 
@@ -196,12 +202,18 @@ void EditBox::FollowScroll() {
 
 // ---- painting --------------------------------------------------------------------------
 
-void EditBox::Paint(Remeasure remeasure) {
+void EditBox::Paint(Remeasure remeasure, std::optional<RectF> area) {
+  // New measurements may move any line.
+  if (remeasure == Remeasure::Yes) area.reset();
   ElementPaint paint;
-  if (!BeginPaint(this, paint) || !paint.graphics) {
+  if (!BeginPaint(this, paint, area) || !paint.graphics) {
     EndPaint(this, paint);
     return;
   }
+  const auto clipToArea = [&] {
+    if (area) Canvas::SetClipRect(paint.graphics, *area, Gdiplus::CombineModeReplace);
+  };
+  clipToArea();
   const float width = static_cast<float>(Width()), height = static_cast<float>(Height());
   GdipSolidFillPtr background = Canvas::MakeSolidBrush(m_backgroundColor);
   if (background) gdip::GdipFillRectangle(paint.graphics, background.get(), 0, 0, width - 1, height - 1);
@@ -213,26 +225,90 @@ void EditBox::Paint(Remeasure remeasure) {
     UpdateScrollRanges();
     ClampOffsets();
   }
-  DrawLines(paint);
-  if (Host() && Host()->KeyboardFocus() == this) Canvas::DrawFrame(paint.graphics, m_innerRect, kFocusFrameStyle);
+  DrawLines(paint, area);
+  if (Host() && Host()->KeyboardFocus() == this) {
+    clipToArea();  // each line leaves the clip reset
+    Canvas::DrawFrame(paint.graphics, m_innerRect, kFocusFrameStyle);
+  }
+  if (area) Canvas::ResetClip(paint.graphics);
+  m_painted = PaintedView{Anchor(), Caret(), m_verticalOffset, m_horizontalOffset, Buffer().LineCount(),
+                          Buffer().TotalHeight()};
   EndPaint(this, paint);
 }
 
-void EditBox::DrawLines(const ElementPaint& paint) {
+std::optional<RectF> EditBox::ChangedArea(const EditChange& change, const RectF& caretBefore) const {
+  const EditBuffer& buffer = Buffer();
+  if (!m_painted || m_painted->verticalOffset != m_verticalOffset ||
+      m_painted->horizontalOffset != m_horizontalOffset)
+    return std::nullopt;
+  const bool linesMoved = buffer.LineCount() != m_painted->lineCount || buffer.TotalHeight() != m_painted->totalHeight;
+  if (linesMoved && !change.textChanged) return std::nullopt;
+
+  // The lines whose pixels change: the edited ones (and all below when lines
+  // moved), and those of the old and the new selection.
+  int first = 0, last = 0;
+  const auto include = [&](int from, int to) {
+    from = std::clamp(from, 1, buffer.LineCount());
+    to = std::clamp(to, 1, buffer.LineCount());
+    first = first == 0 ? from : std::min(first, from);
+    last = std::max(last, to);
+  };
+  if (change.textChanged) {
+    include(buffer.LineOfPosition(change.position),
+            linesMoved ? buffer.LineCount() : buffer.LineOfPosition(change.position + change.inserted));
+  }
+  const auto includeSelection = [&](Place anchor, Place caret) {
+    if (!(anchor == caret)) include(std::min(anchor.line, caret.line), std::max(anchor.line, caret.line));
+  };
+  includeSelection(m_painted->anchor, m_painted->caret);
+  includeSelection(Anchor(), Caret());
+
+  const float height = static_cast<float>(Height());
+  RectF area(std::floor(caretBefore.X) - kCaretMargin, std::floor(caretBefore.Y) - kCaretMargin,
+             caretBefore.Width + 2 * kCaretMargin + 1, caretBefore.Height + 2 * kCaretMargin + 1);
+  if (first > 0) {
+    // Whole rows, the box's full width: the frame and background repaint
+    // with them, and every line reaching into the rows is drawn again.
+    const float rowsTop = m_textRect.Y + static_cast<float>(m_verticalOffset) + buffer.LineRect(first).y;
+    const LineBox lastBox = buffer.LineRect(last);
+    const float rowsBottom = linesMoved ? height
+                                        : m_textRect.Y + static_cast<float>(m_verticalOffset) + lastBox.y +
+                                              lastBox.height + kRowOverhang;
+    const float top = std::min(rowsTop - kRowOverhang, area.Y);
+    const float bottom = std::max(rowsBottom, area.Y + area.Height);
+    area = RectF(0, top, static_cast<float>(Width()), bottom - top);
+  }
+  // Whole pixels inside the box: the clear and the composition stay exact.
+  const float left = std::max(0.0f, std::floor(area.X)), top = std::max(0.0f, std::floor(area.Y));
+  const float right = std::min(static_cast<float>(Width()), std::ceil(area.X + area.Width));
+  const float bottom = std::min(height, std::ceil(area.Y + area.Height));
+  if (right <= left || bottom <= top) return std::nullopt;
+  return RectF(left, top, right - left, bottom - top);
+}
+
+void EditBox::DrawLines(const ElementPaint& paint, const std::optional<RectF>& area) {
   m_firstVisibleLine = std::max(1, LineAtY(static_cast<float>(-m_verticalOffset), m_firstVisibleLine));
   for (int line = m_firstVisibleLine; line <= Buffer().LineCount(); ++line) {
     const LineBox box = Buffer().LineRect(line);
-    DrawLine(line, box, paint);
+    if (!area || LineMeets(box, *area)) DrawLine(line, box, paint, area);
     if (box.y + box.height - (m_textRect.Height - m_verticalOffset) > kTolerance) break;
+    if (area && m_textRect.Y + static_cast<float>(m_verticalOffset) + box.y - kRowOverhang > area->Y + area->Height)
+      break;
   }
 }
 
-void EditBox::DrawLine(int line, const LineBox& box, const ElementPaint& paint) {
+bool EditBox::LineMeets(const LineBox& box, const RectF& area) const {
+  const float top = m_textRect.Y + static_cast<float>(m_verticalOffset) + box.y;
+  return top - kRowOverhang < area.Y + area.Height && top + box.height + kRowOverhang > area.Y;
+}
+
+void EditBox::DrawLine(int line, const LineBox& box, const ElementPaint& paint, const std::optional<RectF>& area) {
   GpGraphics* graphics = paint.graphics;
   const RectF layout = LineLayout(box, m_textRect, m_horizontalOffset, m_verticalOffset, Wraps());
   std::wstring text = ShownLine(line);
   if (text.empty()) text = L" ";
   Canvas::SetClipRect(graphics, m_textRect, Gdiplus::CombineModeReplace);
+  if (area) Canvas::SetClipRect(graphics, *area, Gdiplus::CombineModeIntersect);
   gdip::GdipDrawString(graphics, text.c_str(), static_cast<INT>(text.size()), m_font.Get(), &layout, m_stringFormat.get(),
                        m_textBrush.get());
 
@@ -315,6 +391,7 @@ int EditBox::PointToCaret(int x, int y, int& line, int* hit) {
   const int length = static_cast<int>(text.size());
   if (hit) *hit = 0;
   if (length == 0) return 0;
+  if (const std::optional<int> end = PastLineEnd(line, px - layout.X, length, hit)) return *end;
 
   // A wrapped line: keep the pointer within the row it is on.
   RectF whole;
@@ -358,6 +435,14 @@ int EditBox::PointToCaret(int x, int y, int& line, int* hit) {
   }
   if (hit) *hit = mid;
   return px > cellFound.X + cellFound.Width / 2 ? mid + 1 : mid;
+}
+
+std::optional<int> EditBox::PastLineEnd(int line, float x, int length, int* hit) const {
+  // Every character's box ends within the line's measured width, so a
+  // pointer past it is past the last character, as the search would find.
+  if (Wraps() || x - Buffer().LineRect(line).width <= kTolerance) return std::nullopt;
+  if (hit) *hit = length - 1;
+  return length;
 }
 
 // ---- the caret -------------------------------------------------------------------------------

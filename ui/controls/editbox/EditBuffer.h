@@ -3,8 +3,9 @@
 // and the measured size of every line. Windows-free: measuring goes through a
 // routine the edit box supplies with its graphics, font and string format.
 //
-// Every edit (set, insert, delete) rebuilds the whole buffer from the new
-// text, so bytes, line index and line-break normalisation always agree:
+// Every edit (set, insert, delete) rebuilds the text and the line index from
+// the new text, so bytes, line index and line-break normalisation always
+// agree:
 //   - single-line: only the text before the first CR LF is kept;
 //   - every LF not directly after a CR is dropped (lone LFs vanish);
 //   - multi-line: each CR LF ends a line; a text ending in CR LF ends with
@@ -15,6 +16,15 @@
 // 1-based; a line outside 1..LineCount() gives neutral answers (empty text,
 // zero box, start 0). The buffer works on bytes only; character boundaries
 // are the edit model's concern (EditModel.h, DbcsText.h).
+//
+// Measurements are kept per line, since measuring is what an edit costs most
+// (one GDI+ layout per line). An insertion or deletion keeps the measured
+// extent of every line whose bytes it left alone: the lines before the first
+// byte the edit changed and the lines after the last one, whose line breaks
+// it also left alone. Measure then measures only the lines without one and
+// lays every line out again (tops, total height, widest line), which is
+// arithmetic. SetText, and a measuring with another wrap setting, drop them
+// all.
 
 #include <functional>
 #include <optional>
@@ -58,15 +68,20 @@ class EditBuffer {
   static constexpr float kEmptyLineWidth = 2;
 
   // Replaces the whole content; `display` and `passwordChar` are kept for
-  // later edits. Measurements are dropped (run Measure afterwards).
+  // later edits. Every measurement is dropped (run Measure afterwards).
   void SetText(std::string_view text, EditLines lines, EditDisplay display = EditDisplay::Plain,
                std::string_view passwordChar = "*");
 
-  // Measures the reference glyph and every line. `scrollBars` bit 0 (a
-  // horizontal bar): no wrapping, one visual line per line; exactly 2 (a
-  // vertical bar only): lines wrap at `textWidth` and keep their wrapped
-  // height; otherwise no wrapping.
+  // Measures the reference glyph and every line that has no measurement
+  // kept, then lays out all lines. `scrollBars` bit 0 (a horizontal bar): no
+  // wrapping, one visual line per line; exactly 2 (a vertical bar only):
+  // lines wrap at `textWidth` and keep their wrapped height; otherwise no
+  // wrapping. Another wrapping than the last call's (another setting, or
+  // another width while wrapping) measures everything again. A failed
+  // measurement is not kept: the line is tried again next time.
   void Measure(const TextMeasurer& measure, int scrollBars, float textWidth);
+  // Lines the last Measure call measured (the reference glyph not counted).
+  int LinesMeasuredLastTime() const { return m_linesMeasuredLastTime; }
 
   // One line's bytes (`count` bytes from its start when given, at most to the
   // line's end), or its displayed form.
@@ -74,9 +89,11 @@ class EditBuffer {
   // The bytes between two positions, in either order (clamped to the text).
   std::string TextBetween(int a, int b) const;
   // Removes the bytes between two positions (either order; clamped).
+  // Measurements of the lines the removal left alone are kept.
   void DeleteRange(int a, int b, EditLines lines);
   // Inserts `text` before position `position` (clamped); the inserted text
-  // is normalised with the rest.
+  // is normalised with the rest. Measurements of the lines the insertion
+  // left alone are kept.
   void InsertAt(int position, std::string_view text, EditLines lines);
 
   const std::string& Text() const { return m_text; }
@@ -88,6 +105,9 @@ class EditBuffer {
   int LineStart(int line) const { return IsValidLine(line) ? m_lines[line - 1].start : 0; }
   // 1-based position just after the line's last byte (before its CR LF).
   int LineEnd(int line) const;
+  // The line that holds byte position `position` (clamped to the text): the
+  // last line starting at or before it.
+  int LineOfPosition(int position) const;
   LineBox LineRect(int line) const { return IsValidLine(line) ? m_lines[line - 1].box : LineBox{}; }
   int LineHeight() const { return m_lineHeight; }
   int CharWidth() const { return m_charWidth; }
@@ -98,10 +118,26 @@ class EditBuffer {
   struct Line {
     int start = 1;
     LineBox box;
+    std::optional<TextExtent> measured;  // as shown, at the kept wrapping; empty: measure it
   };
+  // How the kept measurements were taken.
+  struct Wrapping {
+    int scrollBars = 0;
+    std::optional<float> width;
+    bool operator==(const Wrapping&) const = default;
+  };
+
+  // Replaces the text with `text` (not yet normalised), keeping the
+  // measurements of the lines whose bytes and line breaks stay as they were.
+  void ReplaceKeepingMeasurements(std::string_view text, EditLines lines);
+  // Tops, heights, total height and widest line from the measurements.
+  void LayOut(bool oneVisualLinePerLine, float referenceHeight);
 
   std::string m_text;
   std::vector<Line> m_lines{Line{}};
+  std::optional<Wrapping> m_wrapping;   // empty: nothing measured yet
+  std::optional<TextExtent> m_reference;  // the reference glyph at m_wrapping; empty: measure it
+  int m_linesMeasuredLastTime = 0;
   int m_maxLineWidth = 0;
   int m_totalHeight = 0;
   int m_lineHeight = 0;

@@ -7,7 +7,10 @@
 
 #include <imm.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -704,7 +707,113 @@ TEST_F(EditBoxTest, AMegabytePasteStaysCorrect) {
   }
 }
 
+// ---- kept measurements --------------------------------------------------------------------
+
+TEST_F(EditBoxTest, AnEditMeasuresOnlyTheLinesItTouched) {
+  std::string text;
+  for (int line = 1; line <= 1000; ++line) text += "line " + std::to_string(line) + "\r\n";
+  EditBox& box = MakeMultiLine(text);
+  Focus(box, {3, 2});
+  struct Row {
+    const char* name;
+    std::function<void()> input;
+    int measured;
+  } rows[] = {
+      {"a letter typed in line 3 of 1,000", [&] { TypeText("x"); }, 1},
+      {"Enter splits the line in two", [&] { Type(VK_RETURN); }, 2},
+      {"Backspace joins them again", [&] { Type(VK_BACK); }, 1},
+      {"two pasted lines: the line they split and the one they add", [&] {
+         ASSERT_TRUE(ui_test::PutAnsiOnClipboard("ab\r\ncd"));
+         Control('V');
+       }, 2},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.input();
+    EXPECT_EQ(box.Buffer().LinesMeasuredLastTime(), row.measured);
+  }
+  EXPECT_EQ(box.Buffer().LineText(3), "lixab");
+  EXPECT_EQ(box.Buffer().LineText(4), "cdne 3");
+  EXPECT_EQ(box.Buffer().LineCount(), 1002);
+}
+
 // ---- pixels --------------------------------------------------------------------------------
+
+// The box's surface and its area of the host's back buffer, read whole.
+struct BoxPicture {
+  std::vector<ARGB> surface;
+  std::vector<DWORD> composed;
+};
+
+BoxPicture TakePicture(EditBox& box, HostWindow& host) {
+  BoxPicture picture;
+  const int width = box.Width(), height = box.Height();
+  picture.surface.resize(static_cast<std::size_t>(width) * height);
+  Gdiplus::BitmapData data{};
+  Gdiplus::Rect whole(0, 0, width, height);
+  if (gdip::GdipBitmapLockBits(box.SurfaceBitmap(), &whole, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) ==
+      Gdiplus::Ok) {
+    for (int y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const ARGB*>(static_cast<const BYTE*>(data.Scan0) + y * data.Stride);
+      std::copy(row, row + width, picture.surface.begin() + static_cast<std::ptrdiff_t>(y) * width);
+    }
+    gdip::GdipBitmapUnlockBits(box.SurfaceBitmap(), &data);
+  }
+  // The back buffer is a bottom-up DIB; GDI may still be drawing into it.
+  const Surface& back = host.BackBuffer();
+  GdiFlush();
+  const auto* pixels = static_cast<const DWORD*>(back.Bits());
+  for (int y = box.Top(); y < box.Top() + height; ++y) {
+    const DWORD* row = pixels + static_cast<std::ptrdiff_t>(back.Height() - 1 - y) * back.Width();
+    picture.composed.insert(picture.composed.end(), row + box.Left(), row + box.Left() + width);
+  }
+  return picture;
+}
+
+// Pixels that differ between two readings of a box, outside the column of
+// the caret (drawn on the back buffer alone, and blinking).
+int DifferingPixels(const std::vector<DWORD>& a, const std::vector<DWORD>& b, int width, int caretColumn) {
+  int differing = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const int x = static_cast<int>(i % static_cast<std::size_t>(width));
+    if (a[i] != b[i] && std::abs(x - caretColumn) > 1) ++differing;
+  }
+  return differing;
+}
+
+TEST_F(EditBoxTest, RepaintingTheChangedRowsGivesTheWholeRepaintsPixels) {
+  EditBox& box = MakeMultiLine("first line\r\nsecond line\r\n中文第三行\r\nfourth\r\nfifth line\r\nsixth");
+  Focus(box, {2, 3});
+  const RectF e = box.Bounds();
+  struct Row {
+    const char* name;
+    std::function<void()> input;
+  } rows[] = {
+      {"typing in a line", [&] { TypeText("ab"); }},
+      {"Enter moves the lines below", [&] { Type(VK_RETURN); }},
+      {"Backspace joins two lines", [&] { Type(VK_BACK); }},
+      {"Shift+Down selects across lines", [&] { Shifted(VK_DOWN); }},
+      {"Shift+Down again grows the selection", [&] { Shifted(VK_DOWN); }},
+      {"Shift+Up shrinks it", [&] { Shifted(VK_UP); }},
+      {"typing replaces the selection", [&] { TypeText("z"); }},
+      {"a caret movement alone", [&] { Type(VK_UP); }},
+      {"a press elsewhere", [&] { Click(static_cast<int>(e.X + 30), static_cast<int>(e.Y + 60)); }},
+      {"select all", [&] { Control('A'); }},
+      {"Delete empties the box", [&] { Type(VK_DELETE); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.input();
+    const BoxPicture changed = TakePicture(box, *host);
+    // The whole box repainted and composed from scratch.
+    box.Redraw();
+    const BoxPicture whole = TakePicture(box, *host);
+    EXPECT_TRUE(changed.surface == whole.surface);
+    const int caretColumn = static_cast<int>(e.X + box.CaretRect().X) - box.Left();
+    EXPECT_EQ(DifferingPixels(changed.composed, whole.composed, box.Width(), caretColumn), 0);
+  }
+}
+
 
 TEST_F(EditBoxTest, TheCaretBlinksOnTheBackBuffer) {
   EditBox& box = MakeFocused("caret", {1, 2});
