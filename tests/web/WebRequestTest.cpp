@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RunningUnderWine.h"
 #include "web/RequestCancel.h"
 #include "web/Url.h"
 #include "web/WebRequestRules.h"
@@ -824,8 +825,6 @@ TEST_F(WebRequestTest, ACancelledObjectSendsNothing) {
   EXPECT_EQ(server.ConnectionCount(), 1u);
   EXPECT_EQ(server.Requests()[0].Target(), "/control");
 }
-
-bool RunningUnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
 // The server holds the answer for 30 s; Cancel from another thread ends the
 // blocked call at once, and the server sees its connection closed.
