@@ -47,7 +47,7 @@ void SearchJob::Stop(SearchEnd why) {
 
 // A page as code-page-936 text, whatever character set it declares. The
 // body is handed over to the conversion, so it is gone before the text is
-// matched; the conversion runs on the fetching thread, beside the matching
+// matched; the conversion runs on the fetching thread, beside the listing
 // of earlier pages.
 SearchJob::Page SearchJob::Fetch(const std::string& address, int slot, WebSession& session) {
   using Clock = std::chrono::steady_clock;
@@ -145,61 +145,75 @@ void SearchJob::Run() {
   const int pages =
       std::min(PageCount(firstWantedCount, ParseCount(m_controls.wantedCountBox.Text())), kMaxResultPages);
   m_progress.pagesTotal = pages;
-  int firstToFetch = 1;
   // The engine answers the count query and page 1's query ("&pn=0") with the
   // same page, so the one it gave already serves as page 1. The keyword is
   // read again for page 1 first: changed meanwhile, page 1 is a query of its own.
-  if (pages >= 1 && m_pacing.countPage == CountPage::AsFirstResultPage &&
-      QueryAddress(0) == countAddress + "&pn=0") {
-    AddPage(matcher, estimate);
-    firstToFetch = 2;
-  }
-  // Declared after the session: its fetches end before the session closes.
-  PagesAhead<Page> ahead(firstToFetch, pages, m_pacing.pagesInFlight, [&](int page, int slot) {
-    return Fetch(QueryAddress((page - 1) * kHitsPerPage), slot, session);
+  const bool countPageIsFirst = pages >= 1 && m_pacing.countPage == CountPage::AsFirstResultPage &&
+                                QueryAddress(0) == countAddress + "&pn=0";
+  // Each page is converted and matched on the thread that fetched it, while
+  // this thread lists the pages before it; a matcher belongs to its thread.
+  // Declared after the session: the fetches end before the session closes.
+  PagesAhead<ResultPage> ahead(countPageIsFirst ? 2 : 1, pages, m_pacing.pagesInFlight, [&](int page, int slot) {
+    const Page fetched = Fetch(QueryAddress((page - 1) * kHitsPerPage), slot, session);
+    if (Stopped()) return ResultPage{};
+    RegexMatcher pageMatcher;
+    return ReadHits(pageMatcher, fetched);
   });
+  if (countPageIsFirst) AddPage(ReadHits(matcher, estimate));
   while (!ShutOut()) {
-    const std::optional<Page> result = ahead.Next();
+    const std::optional<ResultPage> result = ahead.Next();
     if (!result) break;
     // A stopped search keeps the rows it had; a page that comes after the
     // stop (cut off or whole) adds none.
     if (Stopped()) return End(m_stopReason);
-    AddPage(matcher, *result);
+    AddPage(*result);
   }
   End(ShutOut() ? m_stopReason.load() : SearchEnd::Completed);
 }
 
-void SearchJob::AddPage(RegexMatcher& matcher, const Page& page) {
-  if (page.failure != RequestFailure::None) ++m_progress.pagesFailed;
+SearchJob::ResultPage SearchJob::ReadHits(RegexMatcher& matcher, const Page& page) const {
+  ResultPage result;
+  result.failure = page.failure;
   matcher.Create(m_hitPattern, page.text);
-  AddRows(matcher);
+  const int matches = matcher.MatchCount();
+  result.hits.reserve(static_cast<std::size_t>(std::max(matches, 0)));
+  for (int m = 1; m <= matches; ++m) {
+    Hit hit;
+    if (m_detailed) {
+      hit.title = matcher.SubMatchText(m, 5);
+      hit.size = matcher.SubMatchText(m, 6);
+    } else {
+      hit.title = matcher.SubMatchText(m, 2) + matcher.SubMatchText(m, 3) + matcher.SubMatchText(m, 4);
+      hit.size = kUnknownSize;
+    }
+    hit.title = RemoveHighlight(hit.title);
+    hit.link = matcher.SubMatchText(m, 1);
+    result.hits.push_back(std::move(hit));
+  }
+  return result;
+}
+
+void SearchJob::AddPage(const ResultPage& page) {
+  if (page.failure != RequestFailure::None) ++m_progress.pagesFailed;
+  AddRows(page.hits);
   ++m_progress.pagesDone;
   Report();
 }
 
-void SearchJob::AddRows(RegexMatcher& matcher) {
-  const int matches = matcher.MatchCount();
-  for (int m = 1; m <= matches; ++m) {
-    std::string title, size;
-    if (m_detailed) {
-      title = matcher.SubMatchText(m, 5);
-      size = matcher.SubMatchText(m, 6);
-    } else {
-      title = matcher.SubMatchText(m, 2) + matcher.SubMatchText(m, 3) + matcher.SubMatchText(m, 4);
-      size = kUnknownSize;
-    }
-    title = RemoveHighlight(title);
-    const std::string link = matcher.SubMatchText(m, 1);
-
+void SearchJob::AddRows(const std::vector<Hit>& hits) {
+  for (const Hit& hit : hits) {
     // One row at a time under the lock: its number, its insertion and its
     // cells belong together even when another job writes to the same list.
     const bool written = WriteIfCurrent([&] {
       ListViewOperations& list = m_controls.resultList;
-      const int row = list.InsertRow(FormatNumber(list.RowCount() + 1));
-      list.SetCellText(row, kTitleColumn, title);
-      list.SetCellText(row, kSizeColumn, size);
-      list.SetCellText(row, kLinkColumn, link);
-      list.SetCellText(row, kOpenHintColumn, kOpenHint);
+      const std::string number = FormatNumber(list.RowCount() + 1);
+      std::string_view cells[kOpenHintColumn];
+      cells[kNumberColumn - 1] = number;
+      cells[kTitleColumn - 1] = hit.title;
+      cells[kSizeColumn - 1] = hit.size;
+      cells[kLinkColumn - 1] = hit.link;
+      cells[kOpenHintColumn - 1] = kOpenHint;
+      list.AppendRow(cells);
     });
     if (!written) return;  // shut out: no later row of this page would be written either
     ++m_progress.rowsFound;

@@ -81,8 +81,9 @@ class SearchJob {
   // or once stopped. The job first empties the list and reports its start;
   // the first page fetched is the estimate page, for the engine's estimate,
   // which is also result page 1 (see CountPage); the result pages follow,
-  // fetched up to pagesInFlight at once on threads of the job's own, and are
-  // matched, listed and reported strictly in page order, each when done.
+  // fetched up to pagesInFlight at once on threads of the job's own, each
+  // converted and matched on the thread that fetched it, and listed and
+  // reported strictly in page order on the calling thread, each when done.
   // Every request of the run goes through one internet session, so they
   // reuse their connections. When the estimate
   // page cannot be fetched the search ends as SearchEnd::Failed with the
@@ -128,9 +129,22 @@ class SearchJob {
   void Report();
   // Ends the run as `end` and reports it.
   void End(SearchEnd end);
-  // Matches a fetched result page, lists its rows and reports it.
-  void AddPage(class RegexMatcher& matcher, const Page& page);
-  void AddRows(class RegexMatcher& matcher);
+  // One hit of a result page as its row shows it.
+  struct Hit {
+    std::string title;
+    std::string size;
+    std::string link;
+  };
+  struct ResultPage {
+    std::vector<Hit> hits;
+    RequestFailure failure = RequestFailure::None;
+  };
+  // The hits of a fetched page, matched with `matcher` (of the calling
+  // thread); any thread.
+  ResultPage ReadHits(class RegexMatcher& matcher, const Page& page) const;
+  // Lists a result page's rows and reports it.
+  void AddPage(const ResultPage& page);
+  void AddRows(const std::vector<Hit>& hits);
 
   SearchJobControls m_controls;
   const std::string m_engineRoot;
