@@ -283,7 +283,9 @@ TEST_F(MainWindowTest, ClosingMidSearchShutsTheJobsOut) {
   ScriptedResponse held = engine.Respond(RecordedRequest{"GET /s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie HTTP/1.1", "", ""});
   held.fault = ServerFault::HoldUntilReleased;
   server.Enqueue(held);
-  pause = std::chrono::milliseconds(30);
+  // Long enough for the second search to be still fetching (three pages at
+  // a time) when the window closes.
+  pause = std::chrono::milliseconds(300);
   TypeInto(*C().keywordBox, "movie");
   ClickOn(*C().searchButton);
   ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));

@@ -269,7 +269,9 @@ TEST_F(SearchSessionTest, TwoHundredSearchesStartedAndStoppedLeaveNothingBehind)
   pause = 0ms;
   ClickOn(*C().searchButton);
   ASSERT_TRUE(PumpUntil([&] { return finished->load() == 1; }));
-  pause = 5ms;
+  // Each search must still run at the second press, up to 30 ms later; with
+  // three pages in flight, four rounds of answers take 60 ms.
+  pause = 15ms;
   Counts first{};
   constexpr int kSearches = 200;
   for (int search = 1; search <= kSearches; ++search) {
