@@ -45,6 +45,18 @@ void ListViewAdapter::SetCellText(int row, int column, std::string_view text) {
   if (pass) m_list.SetCellText(row, column, text);
 }
 
+int ListViewAdapter::AppendRow(std::span<const std::string_view> cells) {
+  ControlGate::Pass pass(m_gate);
+  if (!pass) return 0;
+  const int row = m_list.InsertRow(cells.empty() ? std::string_view() : cells.front());
+  if (row == 0) return 0;
+  for (std::size_t cell = 1; cell < cells.size(); ++cell) {
+    const RedrawOption redraw = cell + 1 == cells.size() ? RedrawOption::Yes : RedrawOption::No;
+    m_list.SetCellText(row, static_cast<int>(cell) + 1, cells[cell], redraw);
+  }
+  return row;
+}
+
 std::string ListViewAdapter::CellText(int row, int column) {
   ControlGate::Pass pass(m_gate);
   return pass ? m_list.CellText(row, column) : std::string();

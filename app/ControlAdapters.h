@@ -55,6 +55,9 @@ class ListViewAdapter final : public ListViewOperations {
   int RowCount() override;
   int InsertRow(std::string_view text) override;
   void SetCellText(int row, int column, std::string_view text) override;
+  // One repaint for the whole row (the last cell's) instead of one per cell:
+  // a visible row costs the UI thread one paint.
+  int AppendRow(std::span<const std::string_view> cells) override;
   std::string CellText(int row, int column) override;
   int FocusedRow() override;
 

@@ -9,6 +9,7 @@
 // 0 means none. Unless noted, an operation may be called from any thread:
 // each implementation keeps its own data consistent.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,11 +48,23 @@ class ListViewOperations {
   virtual int InsertRow(std::string_view text) = 0;
   // Stores a copy of `text`; a row or column that does not exist is ignored.
   virtual void SetCellText(int row, int column, std::string_view text) = 0;
+  // Appends a row with `cells` in columns 1, 2, ... (columns beyond them
+  // empty, cells beyond the columns ignored); returns its number, or 0 for a
+  // list without columns. By default InsertRow and SetCellText one cell
+  // after another; a list on the screen draws the row once, complete.
+  virtual int AppendRow(std::span<const std::string_view> cells);
   // A copy of the cell's text; "" for a cell that does not exist.
   virtual std::string CellText(int row, int column) = 0;
   // The row last pressed with the mouse; 0 when none. UI thread.
   virtual int FocusedRow() = 0;
 };
+
+inline int ListViewOperations::AppendRow(std::span<const std::string_view> cells) {
+  const int row = InsertRow(cells.empty() ? std::string_view() : cells.front());
+  if (row == 0) return 0;
+  for (std::size_t cell = 1; cell < cells.size(); ++cell) SetCellText(row, static_cast<int>(cell) + 1, cells[cell]);
+  return row;
+}
 
 class SearchNoticeOperations {
  public:

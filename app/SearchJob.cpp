@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
-#include "app/BuildSettings.h"
 #include "app/EngineRefusal.h"
+#include "app/PagesAhead.h"
 #include "app/PageText.h"
 #include "app/ResultColumns.h"
 #include "app/SearchPatterns.h"
@@ -17,33 +17,61 @@ namespace {
 constexpr int kHitsPerPage = 10;
 }
 
+namespace {
+
+std::vector<std::unique_ptr<RequestCancel>> CancelsFor(int slots) {
+  std::vector<std::unique_ptr<RequestCancel>> cancels;
+  for (int slot = 0; slot < std::max(slots, 1); ++slot) cancels.push_back(std::make_unique<RequestCancel>());
+  return cancels;
+}
+
+}  // namespace
+
 SearchJob::SearchJob(SearchJobControls controls, std::string engineRoot, std::string driveDomain,
-                     std::string hitPattern)
+                     std::string hitPattern, SearchPacing pacing)
     : m_controls(controls),
       m_engineRoot(std::move(engineRoot)),
       m_driveDomain(std::move(driveDomain)),
       m_hitPattern(std::move(hitPattern)),
-      m_detailed(m_hitPattern == kDetailedHitPattern) {}
+      m_detailed(m_hitPattern == kDetailedHitPattern),
+      m_pacing(pacing),
+      m_cancels(CancelsFor(pacing.pagesInFlight)) {}
 
 void SearchJob::Stop(SearchEnd why) {
-  // The reason is stored before the cancellation, so a run that sees the
-  // cancellation also sees why.
+  // The reason is stored before the cancellations, so a run that sees one
+  // also sees why. Slot 0's comes first: Stopped() reads it.
   if (m_stopAsked.exchange(true)) return;
   m_stopReason = why;
-  m_cancel.Cancel();
+  for (const auto& cancel : m_cancels) cancel->Cancel();
 }
 
 // A page as code-page-936 text, whatever character set it declares. The
 // body is handed over to the conversion, so it is gone before the text is
-// matched.
-SearchJob::Page SearchJob::Fetch(const std::string& address) {
-  const auto start = std::chrono::steady_clock::now();
+// matched; the conversion runs on the fetching thread, beside the listing
+// of earlier pages.
+SearchJob::Page SearchJob::Fetch(const std::string& address, int slot, WebSession& session) {
+  using Clock = std::chrono::steady_clock;
+  {
+    std::lock_guard lock(m_statsLock);
+    if (m_fetchesInFlight++ == 0) m_busySince = Clock::now();
+  }
   WebRequestOptions options;
-  options.cancel = &m_cancel;
+  options.cancel = m_cancels[static_cast<std::size_t>(slot)].get();
+  options.session = &session;
   std::string body = WebRequest(address, options);
-  m_stats.fetchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  ++m_stats.fetches;
+  {
+    std::lock_guard lock(m_statsLock);
+    ++m_stats.fetches;
+    if (--m_fetchesInFlight == 0)
+      m_stats.fetchSeconds += std::chrono::duration<double>(Clock::now() - m_busySince).count();
+  }
   return {PageText(std::move(body)), options.failure, options.statusCode, std::move(options.finalUrl)};
+}
+
+// Read every time: a keyword changed while the job runs counts from the next
+// page asked for on.
+std::string SearchJob::QueryAddress(std::optional<int> pageOffset) {
+  return SearchAddress(m_engineRoot, GbkToUtf8(m_driveDomain), GbkToUtf8(m_controls.keywordBox.Text()), pageOffset);
 }
 
 // The row lock keeps concurrent jobs' rows whole; the ticket's write keeps
@@ -87,8 +115,11 @@ void SearchJob::Run() {
   m_progress.pagesTotal = std::min(PageCount(firstWantedCount, firstWantedCount), kMaxResultPages);
   Report();
 
-  const Page estimate =
-      Fetch(SearchAddress(m_engineRoot, GbkToUtf8(m_driveDomain), GbkToUtf8(m_controls.keywordBox.Text())));
+  // The search's one internet session: its requests share connections, and
+  // it closes after the last of them.
+  WebSession session;
+  const std::string countAddress = QueryAddress(std::nullopt);
+  const Page estimate = Fetch(countAddress, 0, session);
   if (Stopped()) return End(m_stopReason);
   matcher.Create(kEstimatePattern, estimate.text);
   WriteIfCurrent([&] { m_controls.estimateLabel.Text(std::string(kEstimateLabelPrefix) + matcher.SubMatchText(1, 1)); });
@@ -114,45 +145,75 @@ void SearchJob::Run() {
   const int pages =
       std::min(PageCount(firstWantedCount, ParseCount(m_controls.wantedCountBox.Text())), kMaxResultPages);
   m_progress.pagesTotal = pages;
-  for (int page = 1; page <= pages && !ShutOut(); ++page) {
-    // Read every time: a keyword changed while the job runs counts from the next page on.
-    const std::string keyword = m_controls.keywordBox.Text();
-    const Page result =
-        Fetch(SearchAddress(m_engineRoot, GbkToUtf8(m_driveDomain), GbkToUtf8(keyword), (page - 1) * kHitsPerPage));
-    // A stopped search keeps the rows it had; the page cut off by the stop adds none.
+  // The engine answers the count query and page 1's query ("&pn=0") with the
+  // same page, so the one it gave already serves as page 1. The keyword is
+  // read again for page 1 first: changed meanwhile, page 1 is a query of its own.
+  const bool countPageIsFirst = pages >= 1 && m_pacing.countPage == CountPage::AsFirstResultPage &&
+                                QueryAddress(0) == countAddress + "&pn=0";
+  // Each page is converted and matched on the thread that fetched it, while
+  // this thread lists the pages before it; a matcher belongs to its thread.
+  // Declared after the session: the fetches end before the session closes.
+  PagesAhead<ResultPage> ahead(countPageIsFirst ? 2 : 1, pages, m_pacing.pagesInFlight, [&](int page, int slot) {
+    const Page fetched = Fetch(QueryAddress((page - 1) * kHitsPerPage), slot, session);
+    if (Stopped()) return ResultPage{};
+    RegexMatcher pageMatcher;
+    return ReadHits(pageMatcher, fetched);
+  });
+  if (countPageIsFirst) AddPage(ReadHits(matcher, estimate));
+  while (!ShutOut()) {
+    const std::optional<ResultPage> result = ahead.Next();
+    if (!result) break;
+    // A stopped search keeps the rows it had; a page that comes after the
+    // stop (cut off or whole) adds none.
     if (Stopped()) return End(m_stopReason);
-    if (result.failure != RequestFailure::None) ++m_progress.pagesFailed;
-    matcher.Create(m_hitPattern, result.text);
-    AddRows(matcher);
-    ++m_progress.pagesDone;
-    Report();
+    AddPage(*result);
   }
   End(ShutOut() ? m_stopReason.load() : SearchEnd::Completed);
 }
 
-void SearchJob::AddRows(RegexMatcher& matcher) {
+SearchJob::ResultPage SearchJob::ReadHits(RegexMatcher& matcher, const Page& page) const {
+  ResultPage result;
+  result.failure = page.failure;
+  matcher.Create(m_hitPattern, page.text);
   const int matches = matcher.MatchCount();
+  result.hits.reserve(static_cast<std::size_t>(std::max(matches, 0)));
   for (int m = 1; m <= matches; ++m) {
-    std::string title, size;
+    Hit hit;
     if (m_detailed) {
-      title = matcher.SubMatchText(m, 5);
-      size = matcher.SubMatchText(m, 6);
+      hit.title = matcher.SubMatchText(m, 5);
+      hit.size = matcher.SubMatchText(m, 6);
     } else {
-      title = matcher.SubMatchText(m, 2) + matcher.SubMatchText(m, 3) + matcher.SubMatchText(m, 4);
-      size = kUnknownSize;
+      hit.title = matcher.SubMatchText(m, 2) + matcher.SubMatchText(m, 3) + matcher.SubMatchText(m, 4);
+      hit.size = kUnknownSize;
     }
-    title = RemoveHighlight(title);
-    const std::string link = matcher.SubMatchText(m, 1);
+    hit.title = RemoveHighlight(hit.title);
+    hit.link = matcher.SubMatchText(m, 1);
+    result.hits.push_back(std::move(hit));
+  }
+  return result;
+}
 
+void SearchJob::AddPage(const ResultPage& page) {
+  if (page.failure != RequestFailure::None) ++m_progress.pagesFailed;
+  AddRows(page.hits);
+  ++m_progress.pagesDone;
+  Report();
+}
+
+void SearchJob::AddRows(const std::vector<Hit>& hits) {
+  for (const Hit& hit : hits) {
     // One row at a time under the lock: its number, its insertion and its
     // cells belong together even when another job writes to the same list.
     const bool written = WriteIfCurrent([&] {
       ListViewOperations& list = m_controls.resultList;
-      const int row = list.InsertRow(FormatNumber(list.RowCount() + 1));
-      list.SetCellText(row, kTitleColumn, title);
-      list.SetCellText(row, kSizeColumn, size);
-      list.SetCellText(row, kLinkColumn, link);
-      list.SetCellText(row, kOpenHintColumn, kOpenHint);
+      const std::string number = FormatNumber(list.RowCount() + 1);
+      std::string_view cells[kOpenHintColumn];
+      cells[kNumberColumn - 1] = number;
+      cells[kTitleColumn - 1] = hit.title;
+      cells[kSizeColumn - 1] = hit.size;
+      cells[kLinkColumn - 1] = hit.link;
+      cells[kOpenHintColumn - 1] = kOpenHint;
+      list.AppendRow(cells);
     });
     if (!written) return;  // shut out: no later row of this page would be written either
     ++m_progress.rowsFound;

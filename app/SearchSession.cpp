@@ -79,7 +79,7 @@ void SearchSession::Start(SearchRequest request) {
   request.controls.ticket = &m_ticket;
   request.controls.generation = m_generation;
   m_job = std::make_shared<SearchJob>(request.controls, std::move(request.engineRoot), std::move(request.driveDomain),
-                                      std::move(request.hitPattern));
+                                      std::move(request.hitPattern), SearchPacing{request.pagesInFlight});
   m_deadline = std::make_unique<DeadlineTimer>(request.deadline, [this] { OnDeadline(); });
   m_controls.searchButton.Text(kStopCaption);
   m_controls.progressBar.Progress(0, 0);

@@ -60,6 +60,9 @@ struct SearchRequest {
   std::string hitPattern;
   std::chrono::milliseconds deadline;  // for the whole search
   SearchFinishedObserver finished;     // may be empty
+  // Result pages the job asks for at once (SearchPacing); a user's setting
+  // may give 1..3.
+  int pagesInFlight = kPagesInFlight;
 };
 
 class SearchSession {

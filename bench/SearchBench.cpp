@@ -1,6 +1,7 @@
-// A whole search of count 100 (eleven fetches) against the sample engine on
-// loopback: the job's wall time against the time spent inside WebRequest,
-// which is the floor the network sets. Prints figures; judges nothing.
+// A whole search of count 100 (ten fetches: the count page is page 1)
+// against the sample engine on loopback: the job's wall time against the
+// time requests were in flight, which is the floor the network sets. Prints
+// figures; judges nothing.
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -17,7 +18,7 @@ int main() {
   server.SetHandler([&engine](const RecordedRequest& request) { return engine.Respond(request); });
 
   constexpr int kRuns = 10;
-  std::printf("bench_search: %d searches of count 100 (11 fetches each) against the sample engine\n", kRuns);
+  std::printf("bench_search: %d searches of count 100 (10 fetches each) against the sample engine\n", kRuns);
   std::printf("  run   wall ms   fetch ms   fetch/wall   rows\n");
   double totalWall = 0, totalFetch = 0;
   for (int run = 1; run <= kRuns; ++run) {
@@ -32,8 +33,8 @@ int main() {
     const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double fetch = job.Stats().fetchSeconds * 1000;
     std::printf("  %3d  %8.1f   %8.1f   %9.2f   %4d\n", run, wall, fetch, fetch / wall, list.RowCount());
-    if (job.Stats().fetches != 11 || list.RowCount() != 100) {
-      std::printf("ERROR: expected 11 fetches and 100 rows, got %d and %d\n", job.Stats().fetches, list.RowCount());
+    if (job.Stats().fetches != 10 || list.RowCount() != 100) {
+      std::printf("ERROR: expected 10 fetches and 100 rows, got %d and %d\n", job.Stats().fetches, list.RowCount());
       return 1;
     }
     totalWall += wall;

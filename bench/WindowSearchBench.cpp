@@ -1,8 +1,8 @@
 // A whole search from the real main window: the keyword typed and 搜索
-// pressed with input messages, count 100, eleven pages of about 300 KB from
-// the sample engine on loopback, every row shown in the list. The wall time
-// from the press to the job's end is set beside the time the same job spent
-// inside WebRequest, the floor the network sets. Prints figures; judges
+// pressed with input messages, count 100, ten pages of about 300 KB from
+// the sample engine on loopback (the count page is page 1), every row shown
+// in the list. The wall time from the press to the job's end is set beside
+// the time the same job had requests in flight, the floor the network sets. Prints figures; judges
 // nothing. The last line is "window_search_wall_over_fetch=<ratio>".
 #include <windows.h>
 
@@ -107,8 +107,8 @@ int main() {
     const double fetch = stats.fetchSeconds * 1000;
     const int rows = g.controls.resultList->RowCount();
     std::printf("  %3d  %8.1f   %8.1f   %9.2f   %4d\n", run, wall, fetch, wall / fetch, rows);
-    if (stats.fetches != 11 || rows != 100) {
-      std::printf("ERROR: expected 11 fetches and 100 rows, got %d and %d\n", stats.fetches, rows);
+    if (stats.fetches != 10 || rows != 100) {
+      std::printf("ERROR: expected 10 fetches and 100 rows, got %d and %d\n", stats.fetches, rows);
       return 1;
     }
     ratios.push_back(wall / fetch);

@@ -14,3 +14,4 @@ string(SUBSTRING "${QAVLUX_BUILD_DIR_HASH}" 0 4 QAVLUX_BUILD_DIR_HASH)
 math(EXPR QAVLUX_DEFAULT_DEMO_PORT "20000 + (0x${QAVLUX_BUILD_DIR_HASH} % 10000)")
 set(QAVLUX_DEMO_ENGINE_PORT "${QAVLUX_DEFAULT_DEMO_PORT}" CACHE STRING
     "Loopback port of the sample engine for the demo build")
+set(QAVLUX_PAGES_IN_FLIGHT "3" CACHE STRING "Result pages one search fetches at once (1 fetches them one after another)")

@@ -270,10 +270,16 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
   Exchange exchange;
   std::string address = url;
   {
-    // Declared before the hop, so it closes last.
-    InternetHandle internet = OpenInternet(agent, options.proxy);
+    // Declared before the hop, so it closes last; empty when the request
+    // goes through the caller's session.
+    InternetHandle ownInternet;
+    HINTERNET internet = options.session ? options.session->HandleFor(agent, options.proxy) : nullptr;
+    if (!internet) {
+      ownInternet = OpenInternet(agent, options.proxy);
+      internet = ownInternet.Get();
+    }
     if (!internet) return NothingSent(options, RequestFailure::Other);
-    std::optional<Hop> hop = OpenHop(internet.Get(), url, verb, flagsFor(url), limits);
+    std::optional<Hop> hop = OpenHop(internet, url, verb, flagsFor(url), limits);
     if (!hop) return NothingSent(options, RequestFailure::Other);
 
     AppendDefaultHeaders(options.extraHeaders, url, options.cookies.value_or(std::string()));
@@ -332,7 +338,7 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
       }
       address = std::move(*next);
       hop.reset();
-      hop = OpenHop(internet.Get(), address, verb, flagsFor(address), limits);
+      hop = OpenHop(internet, address, verb, flagsFor(address), limits);
       if (!hop) {
         exchange = FailedExchange(RequestFailure::Other);
         break;
@@ -355,4 +361,14 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
 std::string WebRequest(const std::string& url) {
   WebRequestOptions options;
   return WebRequest(url, options);
+}
+
+WebSession::WebSession(std::optional<std::string> proxy)
+    : m_agent(RequestAgent(std::string_view())),
+      m_proxy(std::move(proxy)),
+      m_internet(OpenInternet(m_agent, m_proxy)) {}
+
+HINTERNET WebSession::HandleFor(const std::string& agent, const std::optional<std::string>& proxy) const {
+  if (agent != m_agent || proxy != m_proxy) return nullptr;
+  return m_internet.Get();
 }

@@ -2,8 +2,9 @@
 // One complete HTTP or HTTPS exchange through WinINet.
 //
 // Blocking; may run on any thread, several at once, as long as each caller
-// uses its own options record. Opens its own internet, connection and request
-// handles and closes them before returning. Failures are silent: the result is
+// uses its own options record. Opens its own internet (unless given a
+// WebSession), connection and request handles and closes them before
+// returning. Failures are silent: the result is
 // then the empty byte string, and the options say why (failure, statusCode).
 // Another thread may end a request early through a RequestCancel.
 
@@ -12,9 +13,11 @@
 #include <optional>
 #include <string>
 
+#include "web/InternetHandle.h"
 #include "web/RequestFailure.h"
 
 class RequestCancel;
+class WebSession;
 
 // How far one request may go. Every request is bounded: a server that drips,
 // a body without end or a redirect loop cannot hold a caller for ever. The
@@ -64,6 +67,13 @@ struct WebRequestOptions {
   // in: when set, another thread may end the request through it; it must
   // outlive the call. A request given one already cancelled sends nothing.
   RequestCancel* cancel = nullptr;
+  // in: when set, the request goes through this session's internet handle
+  // instead of opening one of its own, so that requests made one after
+  // another (or at once) reuse their connections to a server (HTTP
+  // keep-alive). Used only when the session was opened with the agent and
+  // proxy the request would open its own with; otherwise ignored. It must
+  // outlive the call.
+  WebSession* session = nullptr;
   // out, set by every call: the status code of the final response, the one
   // to the last address requested (a redirect's own status when the chain
   // was cut after it); 0 when that request got no response.
@@ -84,3 +94,27 @@ struct WebRequestOptions {
 // statusCode.
 std::string WebRequest(const std::string& url, WebRequestOptions& options);
 std::string WebRequest(const std::string& url);
+
+// One WinINet internet handle that several requests share (through
+// WebRequestOptions::session), from any threads at once. WinINet keeps the
+// connections that a response leaves open (HTTP/1.1 keep-alive) and hands
+// them to later requests to the same server, so requests through one session
+// need far fewer connections than requests that each open their own.
+class WebSession {
+ public:
+  // Opens the session with the agent a request sends when its header text
+  // names none, and `proxy` as WebRequestOptions::proxy means it. A session
+  // that could not be opened is not used (requests open their own).
+  explicit WebSession(std::optional<std::string> proxy = std::nullopt);
+  WebSession(const WebSession&) = delete;
+  WebSession& operator=(const WebSession&) = delete;
+
+  // The session's internet handle for a request that would open its own
+  // with `agent` and `proxy`; null when it cannot serve that request.
+  HINTERNET HandleFor(const std::string& agent, const std::optional<std::string>& proxy) const;
+
+ private:
+  const std::string m_agent;
+  const std::optional<std::string> m_proxy;
+  InternetHandle m_internet;  // empty when the session could not be opened
+};

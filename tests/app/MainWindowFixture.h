@@ -148,8 +148,10 @@ class MainWindowTest : public HostWindowFixture {
     server.SetHandler([page](const RecordedRequest& request) {
       ScriptedResponse response;
       response.headers = {"Content-Type: text/html;charset=utf-8"};
-      // Hits on the first result page only, so the list keeps three rows.
-      response.body = request.Target().ends_with("&pn=0") ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
+      // Hits on the count page only, which is result page 1, so the list
+      // keeps three rows.
+      const bool countPage = request.Target().find("&pn=") == std::string::npos;
+      response.body = countPage ? page : U8(u8"<p>百度为您找到相关结果约3个<</p>");
       return response;
     });
     TypeInto(*C().keywordBox, "x");

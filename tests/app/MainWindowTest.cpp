@@ -7,6 +7,7 @@
 
 #include <psapi.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -158,11 +159,17 @@ TEST_F(MainWindowTest, EachDriveChoiceSearchesItsDomainAndListsTheHits) {
     SearchAndWait(++jobs);
 
     const auto targets = Targets();
-    ASSERT_EQ(targets.size(), before + 11) << c.name;
+    // The count query first; it is page 1 as well, and pages 2 to 10 follow,
+    // several at once, so in any order.
+    ASSERT_EQ(targets.size(), before + 10) << c.name;
     const std::string base = "/s?ie=utf-8&wd=site%3A%28" + c.domain + "%29%20movie%20a%2Bb";
     EXPECT_EQ(targets[before], base) << c.name;
-    for (int page = 0; page < 10; ++page)
-      EXPECT_EQ(targets[before + 1 + page], base + "&pn=" + std::to_string(page * 10)) << c.name;
+    std::vector<std::string> pages(targets.begin() + static_cast<std::ptrdiff_t>(before) + 1, targets.end());
+    std::sort(pages.begin(), pages.end());
+    std::vector<std::string> expectedPages;
+    for (int page = 1; page < 10; ++page) expectedPages.push_back(base + "&pn=" + std::to_string(page * 10));
+    std::sort(expectedPages.begin(), expectedPages.end());
+    EXPECT_EQ(pages, expectedPages) << c.name;
 
     const auto rows = Rows();
     ASSERT_EQ(rows.size(), 100u) << c.name;
@@ -281,7 +288,9 @@ TEST_F(MainWindowTest, ClosingMidSearchShutsTheJobsOut) {
   ScriptedResponse held = engine.Respond(RecordedRequest{"GET /s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie HTTP/1.1", "", ""});
   held.fault = ServerFault::HoldUntilReleased;
   server.Enqueue(held);
-  pause = std::chrono::milliseconds(30);
+  // Long enough for the second search to be still fetching (three pages at
+  // a time) when the window closes.
+  pause = std::chrono::milliseconds(300);
   TypeInto(*C().keywordBox, "movie");
   ClickOn(*C().searchButton);
   ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));
@@ -797,7 +806,7 @@ TEST_F(MainWindowTest, EnterInTheKeywordOrWantedCountBoxSearches) {
   ASSERT_TRUE(PumpUntil([&] { return finished->load() >= 1; }));
   PumpFor(300);
   EXPECT_EQ(finished->load(), 1) << "one job";
-  EXPECT_EQ(server.RequestCount(), 11u);
+  EXPECT_EQ(server.RequestCount(), 10u);
   EXPECT_EQ(C().resultList->RowCount(), 100);
 
   ClickOn(*C().wantedCountBox);
@@ -808,7 +817,7 @@ TEST_F(MainWindowTest, EnterInTheKeywordOrWantedCountBoxSearches) {
   Key(WM_KEYUP, VK_RETURN, 0xC0000001);
   PumpFor(300);
   EXPECT_EQ(finished->load(), 2);
-  EXPECT_EQ(server.RequestCount(), 22u);
+  EXPECT_EQ(server.RequestCount(), 20u);
 
   ClickOn(*C().customDomainBox);
   Type(VK_RETURN);
@@ -817,7 +826,7 @@ TEST_F(MainWindowTest, EnterInTheKeywordOrWantedCountBoxSearches) {
   Type(VK_RETURN);
   PumpFor(300);
   EXPECT_EQ(finished->load(), 2);
-  EXPECT_EQ(server.RequestCount(), 22u);
+  EXPECT_EQ(server.RequestCount(), 20u);
   EXPECT_EQ(boxes.texts.size(), 1u);
   EXPECT_TRUE(opened.empty());
 }
@@ -842,7 +851,7 @@ TEST_F(MainWindowTest, ARefusedSearchIsToldOnceAndTheNextOneWorks) {
 
   engine.SetMode(EngineMode::Results);
   SearchAndWait(2);
-  EXPECT_EQ(server.RequestCount(), 12u);
+  EXPECT_EQ(server.RequestCount(), 11u);
   EXPECT_EQ(C().resultList->RowCount(), 100);
   EXPECT_EQ(C().estimateLabel->Text(), "资源数:1,230");
   EXPECT_EQ(boxes.texts.size(), 1u);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <functional>
 #include <future>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "app/SearchPatterns.h"
 #include "tests/support/DawdlingListView.h"
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RunningUnderWine.h"
 #include "tools/sample-engine/SampleEngine.h"
 #include "text/Encoding.h"
 
@@ -44,8 +47,9 @@ class SearchJobTest : public ::testing::Test {
 
   SearchJobControls Controls() { return {keyword, wantedCount, label, list, listLock}; }
 
-  SearchJob Job(std::string domain = "pan.baidu.com", std::string_view pattern = kDetailedHitPattern) {
-    return SearchJob(Controls(), server.Url(""), std::move(domain), std::string(pattern));
+  SearchJob Job(std::string domain = "pan.baidu.com", std::string_view pattern = kDetailedHitPattern,
+                SearchPacing pacing = {}) {
+    return SearchJob(Controls(), server.Url(""), std::move(domain), std::string(pattern), pacing);
   }
 
   std::vector<std::string> Targets() {
@@ -62,15 +66,99 @@ class SearchJobTest : public ::testing::Test {
   std::mutex listLock;
 };
 
-TEST_F(SearchJobTest, Count100FetchesTheCountPageThenTenPages) {
-  ServeSampleEngine();
-  Job().Run();
-  const std::string base = "/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie";
-  std::vector<std::string> expected{base};
-  for (int offset = 0; offset <= 90; offset += 10) expected.push_back(base + "&pn=" + std::to_string(offset));
-  EXPECT_EQ(Targets(), expected);
-  EXPECT_EQ(label.Text(), "资源数:1,230");
-  EXPECT_EQ(list.RowCount(), 100);
+const std::string kMovieQuery = "/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20movie";
+
+// The count query, then the result pages from `firstOffset` to 90, in order.
+std::vector<std::string> MovieTargets(int firstOffset) {
+  std::vector<std::string> targets{kMovieQuery};
+  for (int offset = firstOffset; offset <= 90; offset += 10) targets.push_back(kMovieQuery + "&pn=" + std::to_string(offset));
+  return targets;
+}
+
+// Waits up to 10 s for the list to hold `count` rows.
+bool WaitForRows(MemoryListView& rows, int count) {
+  for (int waited = 0; waited < 10000; waited += 5) {
+    if (rows.RowCount() >= count) return true;
+    std::this_thread::sleep_for(5ms);
+  }
+  return false;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> texts) {
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// One page in flight asks for the pages one after another in page order and
+// never two at once; the count page serves as page 1 unless told otherwise.
+TEST_F(SearchJobTest, OnePageInFlightAsksForThePagesOneAfterAnother) {
+  std::atomic<int> answering{0}, mostAtOnce{0};
+  server.SetHandler([&](const RecordedRequest& request) {
+    const int now = ++answering;
+    mostAtOnce = std::max(mostAtOnce.load(), now);
+    std::this_thread::sleep_for(10ms);  // room for a second request to come meanwhile
+    --answering;
+    return engine.Respond(request);
+  });
+  const struct {
+    CountPage countPage;
+    std::vector<std::string> targets;
+  } cases[] = {
+      {CountPage::AsFirstResultPage, MovieTargets(10)},
+      {CountPage::FetchedSeparately, MovieTargets(0)},
+  };
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    Job("pan.baidu.com", kDetailedHitPattern, SearchPacing{1, c.countPage}).Run();
+    const auto targets = Targets();
+    EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(seen), targets.end()), c.targets);
+    EXPECT_EQ(label.Text(), "资源数:1,230");
+    EXPECT_EQ(list.RowCount(), 100);
+    seen = targets.size();
+  }
+  EXPECT_EQ(mostAtOnce.load(), 1);
+}
+
+// Count 100 at every pace: ten requests (the count page is page 1), and the
+// rows, their order and their numbers those of the one-at-a-time search,
+// although the server answers page 2 after page 3 and page 5 after page 6.
+// The requests of one search share their connections: the server accepts at
+// most one more than the pages in flight.
+TEST_F(SearchJobTest, PagesInFlightGiveTheSameRowsFromTenRequests) {
+  std::vector<Row> expected;
+  for (int i = 0; i < 100; ++i) {
+    const SampleHit hit = engine.Hit("pan.baidu.com", "movie", i);
+    expected.push_back(Row{std::to_string(i + 1), hit.title, hit.size, hit.link, "双击打开"});
+  }
+  for (int inFlight : {1, 2, 3}) {
+    LoopbackServer engineServer;
+    engineServer.SetConnections(ServerConnections::KeepAlive);
+    std::mutex answeredLock;
+    std::vector<std::string> answered;  // targets in the order their answers went
+    engineServer.SetHandler([&](const RecordedRequest& request) {
+      const std::string target = request.Target();
+      if (target.ends_with("&pn=10") || target.ends_with("&pn=40")) std::this_thread::sleep_for(150ms);
+      std::lock_guard lock(answeredLock);
+      answered.push_back(target);
+      return engine.Respond(request);
+    });
+    MemoryListView rows;
+    SearchJob job({keyword, wantedCount, label, rows, listLock}, engineServer.Url(""), "pan.baidu.com",
+                  std::string(kDetailedHitPattern), SearchPacing{inFlight});
+    job.Run();
+    EXPECT_EQ(rows.Rows(), expected) << inFlight << " in flight";
+    EXPECT_EQ(Sorted(engineServer.Targets()), Sorted(MovieTargets(10))) << inFlight << " in flight";
+    EXPECT_EQ(job.Stats().fetches, 10) << inFlight << " in flight";
+    EXPECT_LE(engineServer.ConnectionCount(), static_cast<std::size_t>(inFlight) + 1) << inFlight << " in flight";
+    std::printf("%d in flight: %zu connections for %zu requests\n", inFlight, engineServer.ConnectionCount(),
+                engineServer.RequestCount());
+    if (inFlight > 1) {
+      const auto at = [&](std::string_view offset) {
+        return std::find_if(answered.begin(), answered.end(), [&](const std::string& t) { return t.ends_with(offset); });
+      };
+      EXPECT_LT(at("&pn=20"), at("&pn=10")) << "page 3 was answered before page 2";
+    }
+  }
 }
 
 struct CountCase {
@@ -89,10 +177,15 @@ TEST_F(SearchJobTest, TheCountDecidesThePages) {
     label.Text("");
     Job().Run();
     auto targets = Targets();
-    ASSERT_EQ(targets.size(), seen + 1 + c.pageRequests) << c.countText;
+    // The count page is page 1: one request less than the pages and the count query.
+    ASSERT_EQ(targets.size(), seen + std::max<std::size_t>(c.pageRequests, 1)) << c.countText;
     EXPECT_EQ(targets[seen].find("&pn="), std::string::npos) << "the estimate query comes first";
-    if (c.pageRequests > 0) {
-      EXPECT_TRUE(targets.back().ends_with("&pn=" + std::to_string((c.pageRequests - 1) * 10)));
+    if (c.pageRequests > 1) {
+      const std::string last = "&pn=" + std::to_string((c.pageRequests - 1) * 10);
+      EXPECT_EQ(std::count_if(targets.begin() + static_cast<std::ptrdiff_t>(seen), targets.end(),
+                              [&](const std::string& t) { return t.ends_with(last); }),
+                1)
+          << c.countText;
     }
     EXPECT_EQ(list.RowCount(), static_cast<int>(c.pageRequests * 10)) << c.countText;
     EXPECT_EQ(label.Text(), "资源数:1,230") << c.countText;
@@ -184,9 +277,10 @@ TEST_F(SearchJobTest, KeywordBytesArePercentEncoded) {
   keyword.SetText("a&b #1 中文");
   wantedCount.SetText("1");
   Job().Run();
-  // The keyword goes as UTF-8 (中文 is E4 B8 AD E6 96 87), and the query says so.
+  // The keyword goes as UTF-8 (中文 is E4 B8 AD E6 96 87), and the query
+  // says so. Page 1 is the count page itself.
   const std::string base = "/s?ie=utf-8&wd=site%3A%28pan.baidu.com%29%20a%26b%20%231%20%E4%B8%AD%E6%96%87";
-  EXPECT_EQ(Targets(), (std::vector<std::string>{base, base + "&pn=0"}));
+  EXPECT_EQ(Targets(), (std::vector<std::string>{base}));
   // The engine received exactly the typed keyword.
   auto query = SampleEngine::ParseTarget(Targets()[0]);
   ASSERT_TRUE(query);
@@ -195,17 +289,41 @@ TEST_F(SearchJobTest, KeywordBytesArePercentEncoded) {
   EXPECT_EQ(list.RowCount(), 10);
 }
 
-TEST_F(SearchJobTest, AKeywordChangedDuringTheJobCountsFromTheNextPage) {
+// The keyword changes while page 2 is answered: the pages asked for after
+// that use the new one. One page in flight, that is page 3 on; three in
+// flight, pages 3 and 4 were asked for with page 2, and page 5, asked for
+// once page 2 is taken, is the first with the new keyword.
+TEST_F(SearchJobTest, AKeywordChangedDuringTheJobCountsFromTheNextPageAskedFor) {
   server.SetHandler([this](const RecordedRequest& request) {
-    if (request.Target().ends_with("&pn=10")) keyword.SetText("later");
+    if (request.Target().ends_with("&pn=10")) {
+      std::this_thread::sleep_for(100ms);  // pages 3 and 4 are asked for meanwhile when three fly
+      keyword.SetText("later");
+    }
     return engine.Respond(request);
   });
-  wantedCount.SetText("40");
-  Job().Run();
-  auto targets = Targets();
-  ASSERT_EQ(targets.size(), 5u);
-  EXPECT_NE(targets[2].find("movie&pn=10"), std::string::npos);
-  EXPECT_NE(targets[3].find("later&pn=20"), std::string::npos);
+  const struct {
+    int inFlight;
+    const char* firstLater;
+  } cases[] = {{1, "later&pn=20"}, {3, "later&pn=40"}};
+  wantedCount.SetText("60");
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    keyword.SetText("movie");
+    Job("pan.baidu.com", kDetailedHitPattern, SearchPacing{c.inFlight}).Run();
+    const auto all = Targets();
+    const std::vector<std::string> targets(all.begin() + static_cast<std::ptrdiff_t>(seen), all.end());
+    seen = all.size();
+    ASSERT_EQ(targets.size(), 6u) << c.inFlight;
+    EXPECT_EQ(std::count_if(targets.begin(), targets.end(),
+                            [](const std::string& t) { return t.ends_with("movie&pn=10"); }),
+              1)
+        << c.inFlight;
+    EXPECT_EQ(std::count_if(targets.begin(), targets.end(),
+                            [&](const std::string& t) { return t.ends_with(c.firstLater); }),
+              1)
+        << c.inFlight;
+    EXPECT_TRUE(targets.back().find("later&pn=") != std::string::npos) << c.inFlight;
+  }
 }
 
 // Without the estimate page nothing can be searched: the job ends there,
@@ -275,9 +393,11 @@ TEST_F(SearchJobTest, HugeInvalidAndCutPages) {
       {"5000 hits", Page(many), 5000},
       {"closed mid-body", cut, 3},
   };
-  wantedCount.SetText("1");
+  // Page 2, after an empty count page: the count page's own failure would
+  // end the search.
+  wantedCount.SetText("20");
   for (auto& c : cases) {
-    server.Enqueue(Page(""));  // the estimate query
+    server.Enqueue(Page(""));  // the count query, page 1
     server.Enqueue(c.page);
     Job("h", kPlainHitPattern).Run();
     EXPECT_EQ(list.RowCount(), c.rows) << c.name;
@@ -293,8 +413,7 @@ TEST_F(SearchJobTest, ANulByteInAHitHidesNoHits) {
            "<em>k</em>e</a></h3>\n";
   };
   const std::string page = hit(1) + hit(2, std::string_view("\0", 1)) + hit(3) + hit(4);
-  server.Enqueue(Page(""));  // the estimate query
-  server.Enqueue(Page(page));
+  server.Enqueue(Page(page));  // the count query and page 1
   wantedCount.SetText("1");
   Job("h", kPlainHitPattern).Run();
   ASSERT_EQ(list.RowCount(), 4);
@@ -320,8 +439,13 @@ TEST_F(SearchJobTest, ACountBeyondTheBoundAsksForTheMostPages) {
     wantedCount.SetText(c.countText);
     Job().Run();  // returns: the job ends
     auto targets = Targets();
-    ASSERT_EQ(targets.size(), seen + 1 + c.pageRequests) << c.countText;
-    EXPECT_TRUE(targets.back().ends_with("&pn=" + std::to_string((c.pageRequests - 1) * 10))) << c.countText;
+    // The count page is page 1.
+    ASSERT_EQ(targets.size(), seen + c.pageRequests) << c.countText;
+    const std::string last = "&pn=" + std::to_string((c.pageRequests - 1) * 10);
+    EXPECT_EQ(std::count_if(targets.begin() + static_cast<std::ptrdiff_t>(seen), targets.end(),
+                            [&](const std::string& t) { return t.ends_with(last); }),
+              1)
+        << c.countText;
     seen = targets.size();
   }
 }
@@ -466,7 +590,7 @@ TEST_F(SearchJobTest, FailuresEndTheSearchOrAreCounted) {
          if (r.Target().ends_with("&pn=30")) return Status(500, "Internal Server Error");
          return std::nullopt;
        },
-       false, SearchEnd::Completed, RequestFailure::None, 0, 90, 1, 11, "搜索完成：共 90 条，1 页未能取回"},
+       false, SearchEnd::Completed, RequestFailure::None, 0, 90, 1, 10, "搜索完成：共 90 条，1 页未能取回"},
       {"page 10 is cut off",
        [](const RecordedRequest& r) -> std::optional<ScriptedResponse> {
          if (!r.Target().ends_with("&pn=90")) return std::nullopt;
@@ -474,7 +598,7 @@ TEST_F(SearchJobTest, FailuresEndTheSearchOrAreCounted) {
          cut.fault = ServerFault::CloseBeforeResponse;
          return cut;
        },
-       false, SearchEnd::Completed, RequestFailure::None, 0, 90, 1, 11, "搜索完成：共 90 条，1 页未能取回"},
+       false, SearchEnd::Completed, RequestFailure::None, 0, 90, 1, 10, "搜索完成：共 90 条，1 页未能取回"},
   };
   for (const FailureCase& c : cases) {
     LoopbackServer engineServer;
@@ -505,10 +629,11 @@ TEST_F(SearchJobTest, FailuresEndTheSearchOrAreCounted) {
   }
 }
 
-// Stopped mid-request (the server holds the page until released), the job
+// Stopped mid-request (the server holds page 3 until released), the job
 // asks for no further page, keeps the rows it had and adds none from the
-// page cut off; stopped before it runs, it sends nothing. The reason given
-// is the reason it ends with.
+// page cut off or from the pages fetched behind it; stopped before it runs,
+// it sends nothing. The reason given is the reason it ends with. While page
+// 3 is held, three pages in flight fetch pages 4 and 5 and no more.
 TEST_F(SearchJobTest, AStoppedJobKeepsItsRowsAndAsksForNothingMore) {
   for (SearchEnd why : {SearchEnd::Stopped, SearchEnd::TimedOut}) {
     LoopbackServer engineServer;
@@ -520,9 +645,13 @@ TEST_F(SearchJobTest, AStoppedJobKeepsItsRowsAndAsksForNothingMore) {
     MemoryListView rows;
     MemorySearchNotices notices;
     SearchJobControls controls{keyword, wantedCount, label, rows, listLock, &notices};
-    SearchJob job(controls, engineServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern));
+    SearchJob job(controls, engineServer.Url(""), "pan.baidu.com", std::string(kDetailedHitPattern), SearchPacing{3});
     auto running = std::async(std::launch::async, [&] { job.Run(); });
-    ASSERT_TRUE(engineServer.WaitForRequests(4, 10s));
+    // The count page (page 1) and pages 2 to 5.
+    ASSERT_TRUE(engineServer.WaitForRequests(5, 10s));
+    ASSERT_TRUE(WaitForRows(rows, 20));
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(engineServer.RequestCount(), 5u) << "more pages held than three";
     job.Stop(why);
     job.Stop(SearchEnd::Completed);  // a second stop changes nothing
     engineServer.Release();  // under Wine the blocked request ends only now
@@ -530,7 +659,7 @@ TEST_F(SearchJobTest, AStoppedJobKeepsItsRowsAndAsksForNothingMore) {
     EXPECT_EQ(job.Outcome(), why);
     EXPECT_EQ(rows.RowCount(), 20);
     EXPECT_EQ(job.Progress().rowsFound, 20);
-    EXPECT_EQ(engineServer.RequestCount(), 4u) << "no page after the stop";
+    EXPECT_EQ(engineServer.RequestCount(), 5u) << "no page after the stop";
     EXPECT_EQ(notices.Reports().back().progress.end, why);
   }
   LoopbackServer untouched;
@@ -539,6 +668,47 @@ TEST_F(SearchJobTest, AStoppedJobKeepsItsRowsAndAsksForNothingMore) {
   early.Run();
   EXPECT_EQ(early.Outcome(), SearchEnd::Stopped);
   EXPECT_EQ(untouched.ConnectionCount(), 0u);
+}
+
+// Stopped while pages 2, 3 and 4 are in flight, each held by the server:
+// the three requests are cancelled together and the server sees their
+// connections close within a second. Under Wine 8 a blocked WinINet call
+// goes on after its handle is closed (web/RequestCancel.h), so there the
+// closes are only reported; the job still ends as stopped, with page 1's rows.
+TEST_F(SearchJobTest, StopWithThreePagesInFlightClosesTheirConnections) {
+  auto engineServer = std::make_unique<LoopbackServer>();
+  engineServer->SetConnections(ServerConnections::KeepAlive);
+  engineServer->SetHandler([&](const RecordedRequest& r) {
+    ScriptedResponse answer = engine.Respond(r);
+    if (r.Target().find("&pn=") != std::string::npos) {
+      answer.fault = ServerFault::HoldWatchingClient;
+      answer.holdFor = 20s;
+    }
+    return answer;
+  });
+  MemoryListView rows;
+  SearchJob job({keyword, wantedCount, label, rows, listLock}, engineServer->Url(""), "pan.baidu.com",
+                std::string(kDetailedHitPattern), SearchPacing{3});
+  auto running = std::async(std::launch::async, [&] { job.Run(); });
+  ASSERT_TRUE(engineServer->WaitForRequests(4, 10s));
+  ASSERT_TRUE(WaitForRows(rows, 10));
+  const auto stoppedAt = std::chrono::steady_clock::now();
+  job.Stop(SearchEnd::Stopped);
+  const bool closed = engineServer->WaitForClientCloses(3, 1s);
+  const auto closes = engineServer->ClientCloseTimes();
+  for (const auto& at : closes) {
+    std::printf("the server saw a connection close %lld ms after the stop\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(at - stoppedAt).count()));
+  }
+  if (!closed) std::printf("the server saw %zu of 3 connections close within 1 s of the stop\n", closes.size());
+  if (!RunningUnderWine()) {
+    EXPECT_TRUE(closed) << "cancelled requests kept their connections";
+  }
+  // Under Wine the blocked calls end when the server goes.
+  engineServer.reset();
+  running.get();
+  EXPECT_EQ(job.Outcome(), SearchEnd::Stopped);
+  EXPECT_EQ(rows.RowCount(), 10);
 }
 
 // The generation rule under stress. An older job goes on while a newer one
@@ -625,6 +795,7 @@ struct RefusalCase {
   std::function<ScriptedResponse(const RecordedRequest&, LoopbackServer&)> answer;
   bool refused;
   const char* label = "资源数:";
+  int rows = 0;  // page 1, the count page, gives its rows when it is not refused
 };
 
 ScriptedResponse RedirectTo(std::string location) {
@@ -655,7 +826,7 @@ TEST_F(SearchJobTest, AVerificationAnswerStopsTheJobAfterTheCountPage) {
        [&](const RecordedRequest& r, LoopbackServer&) {
          return r.Target().find("&pn=") != std::string::npos ? Page(verification) : sample.Respond(r);
        },
-       false, "资源数:1,230"},
+       false, "资源数:1,230", 10},
       {"a page that names the host", [](const RecordedRequest&, LoopbackServer&) {
          return Page("<a href=\"http://wappass.baidu.com/\">wappass.baidu.com</a>");
        }, false},
@@ -674,10 +845,10 @@ TEST_F(SearchJobTest, AVerificationAnswerStopsTheJobAfterTheCountPage) {
 
     std::size_t queries = 0;
     for (const auto& request : engineServer.Requests()) queries += request.Target().starts_with("/s?");
-    EXPECT_EQ(queries, c.refused ? 1u : 4u) << c.name;
+    EXPECT_EQ(queries, c.refused ? 1u : 3u) << c.name;  // the count page is page 1
     EXPECT_EQ(job.Outcome(), c.refused ? SearchEnd::Refused : SearchEnd::Completed) << c.name;
     EXPECT_EQ(notices.Refusals(), c.refused ? 1 : 0) << c.name;
-    EXPECT_EQ(rows.RowCount(), 0) << c.name << ": the list is emptied first, and a refusal adds nothing";
+    EXPECT_EQ(rows.RowCount(), c.rows) << c.name << ": the list is emptied first, and a refusal adds nothing";
     EXPECT_EQ(estimateLabel.Text(), c.label) << c.name;
   }
   // Without anyone to tell, a refused job still stops.

@@ -3,6 +3,7 @@
 // runs and when it ends, failures, stopping mid-request, a new search over a
 // running one, the deadline, and many searches started and stopped.
 #include "tests/app/MainWindowFixture.h"
+#include "tests/support/RunningUnderWine.h"
 
 #include <psapi.h>
 
@@ -14,8 +15,6 @@ namespace {
 using namespace app_test;
 using namespace ui_test;
 using namespace std::chrono_literals;
-
-bool RunningUnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
 
 ScriptedResponse HttpError(int status, std::string reason) {
   ScriptedResponse response;
@@ -158,7 +157,8 @@ TEST_F(SearchSessionTest, StopMidRequestShowsTheStoppedSearchAtOnce) {
   TypeInto(*C().keywordBox, "movie");
   ClickOn(*C().searchButton);
   // Pumping: the job's list operations are handled on this thread.
-  ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 4; }));  // the estimate and pages 1 to 3
+  // The count page (page 1), page 2, page 3 held, and pages 4 and 5 fetched behind it.
+  ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 5; }));
   ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() == 20; }));
   const auto pressed = std::chrono::steady_clock::now();
   ClickOn(*C().searchButton);
@@ -171,7 +171,7 @@ TEST_F(SearchSessionTest, StopMidRequestShowsTheStoppedSearchAtOnce) {
   PumpFor(1500);
   EXPECT_EQ(Rows(), kept) << "a row came after the stop";
   EXPECT_EQ(Status(), "已停止：已找到 20 条");
-  EXPECT_EQ(server.RequestCount(), 4u) << "no page was asked for after the stop";
+  EXPECT_EQ(server.RequestCount(), 5u) << "no page was asked for after the stop";
 
   const bool closed = server.WaitForClientCloses(1, 1s);
   if (closed) {
@@ -200,7 +200,8 @@ TEST_F(SearchSessionTest, ASecondSearchShutsTheFirstOut) {
   });
   TypeInto(*C().keywordBox, "movie");
   ClickOn(*C().searchButton);
-  ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 3; }));
+  // The count page (page 1), page 2 held, and pages 3 and 4 fetched behind it.
+  ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 4; }));
   ASSERT_TRUE(PumpUntil([&] { return C().resultList->RowCount() == 10; }));
   EXPECT_EQ(C().estimateLabel->Text(), "资源数:1,230");
 
@@ -268,7 +269,9 @@ TEST_F(SearchSessionTest, TwoHundredSearchesStartedAndStoppedLeaveNothingBehind)
   pause = 0ms;
   ClickOn(*C().searchButton);
   ASSERT_TRUE(PumpUntil([&] { return finished->load() == 1; }));
-  pause = 5ms;
+  // Each search must still run at the second press, up to 30 ms later; with
+  // three pages in flight, four rounds of answers take 60 ms.
+  pause = 15ms;
   Counts first{};
   constexpr int kSearches = 200;
   for (int search = 1; search <= kSearches; ++search) {

@@ -71,7 +71,8 @@ bool ReadRequest(SOCKET s, RecordedRequest& request) {
 
 enum class Length { Announced, UntilClose };
 
-std::string StatusAndHeaders(const ScriptedResponse& response, Length length = Length::Announced) {
+std::string StatusAndHeaders(const ScriptedResponse& response, Length length = Length::Announced,
+                             ServerConnections connections = ServerConnections::CloseAfterEachResponse) {
   std::string out = "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
   for (const auto& line : response.headers) {
     out += line;
@@ -83,7 +84,8 @@ std::string StatusAndHeaders(const ScriptedResponse& response, Length length = L
     const std::size_t size = response.generatedBodyBytes ? response.generatedBodyBytes : response.body.size();
     out += "Content-Length: " + std::to_string(size) + "\r\n";
   }
-  out += "Connection: close\r\n\r\n";
+  // A persistent connection needs no header in HTTP/1.1 (RFC 9112 9.3).
+  out += connections == ServerConnections::KeepAlive ? "\r\n" : "Connection: close\r\n\r\n";
   return out;
 }
 
@@ -211,6 +213,11 @@ void LoopbackServer::SetHandler(Handler handler) {
   m_handler = std::move(handler);
 }
 
+void LoopbackServer::SetConnections(ServerConnections connections) {
+  std::lock_guard lock(m_mutex);
+  m_connectionsMode = connections;
+}
+
 void LoopbackServer::Release() {
   {
     std::lock_guard lock(m_mutex);
@@ -272,7 +279,7 @@ void LoopbackServer::AcceptLoop() {
     }
     ++m_connections;
     m_openClients.push_back(client);
-    m_workers.emplace_back([this, client] { Serve(client); });
+    m_workers.emplace_back([this, client, connections = m_connectionsMode] { Serve(client, connections); });
   }
 }
 
@@ -298,30 +305,32 @@ void LoopbackServer::WaitForRelease() {
   m_changed.wait(lock, [&] { return m_released; });
 }
 
-void LoopbackServer::Respond(std::uintptr_t clientValue, const ScriptedResponse& response) {
+bool LoopbackServer::Respond(std::uintptr_t clientValue, const ScriptedResponse& response,
+                             ServerConnections connections) {
   SOCKET client = static_cast<SOCKET>(clientValue);
   if (response.fault == ServerFault::HoldUntilReleased) WaitForRelease();
-  if (response.fault == ServerFault::HoldWatchingClient && HoldWatching(clientValue, response)) return;
+  if (response.fault == ServerFault::HoldWatchingClient && HoldWatching(clientValue, response)) return false;
   switch (response.fault) {
     case ServerFault::CloseBeforeResponse:
-      break;
+      return false;
     case ServerFault::CloseMidBody:
       SendAll(client, StatusAndHeaders(response));
       SendAll(client, std::string_view(response.body).substr(0, response.closeAfterBodyBytes));
-      break;
+      return false;
     case ServerFault::Drip:
       Drip(clientValue, response);
-      break;
+      return false;
     case ServerFault::None:
     case ServerFault::HoldUntilReleased:
     case ServerFault::HoldWatchingClient:
-      SendAll(client, StatusAndHeaders(response));
-      if (response.generatedBodyBytes)
-        SendGeneratedBody(client, response.generatedBodyBytes, response.body);
-      else
-        SendAll(client, response.chunked ? ChunkedBody(response.body) : response.body);
       break;
   }
+  bool sent = SendAll(client, StatusAndHeaders(response, Length::Announced, connections));
+  if (response.generatedBodyBytes)
+    sent = sent && SendGeneratedBody(client, response.generatedBodyBytes, response.body);
+  else
+    sent = sent && SendAll(client, response.chunked ? ChunkedBody(response.body) : response.body);
+  return sent && connections == ServerConnections::KeepAlive;
 }
 
 void LoopbackServer::Drip(std::uintptr_t clientValue, const ScriptedResponse& response) {
@@ -365,6 +374,26 @@ bool LoopbackServer::HoldWatching(std::uintptr_t clientValue, const ScriptedResp
   return false;
 }
 
+// Under Wine a shutdown from another thread does not end a recv blocked on
+// the socket, and WinINet keeps an idle connection open for about a minute,
+// so a kept connection is watched here until a request comes or the server ends.
+bool LoopbackServer::WaitForNextRequest(std::uintptr_t clientValue) {
+  SOCKET client = static_cast<SOCKET>(clientValue);
+  for (;;) {
+    {
+      std::lock_guard lock(m_mutex);
+      if (m_stopping) return false;
+    }
+    timeval wait{0, 20000};
+    fd_set readable;
+    FD_ZERO(&readable);
+    FD_SET(client, &readable);
+    const int ready = select(0, &readable, nullptr, nullptr, &wait);
+    if (ready < 0) return false;
+    if (ready > 0) return true;  // a request, or the client's close for ReadRequest to see
+  }
+}
+
 std::vector<std::chrono::steady_clock::time_point> LoopbackServer::ClientCloseTimes() const {
   std::lock_guard lock(m_mutex);
   return m_clientCloses;
@@ -375,17 +404,21 @@ bool LoopbackServer::WaitForClientCloses(std::size_t count, std::chrono::millise
   return m_changed.wait_for(lock, timeout, [&] { return m_clientCloses.size() >= count; });
 }
 
-void LoopbackServer::Serve(std::uintptr_t clientValue) {
+void LoopbackServer::Serve(std::uintptr_t clientValue, ServerConnections connections) {
   SOCKET client = static_cast<SOCKET>(clientValue);
-  RecordedRequest request;
-  if (ReadRequest(client, request)) {
+  // One request after another while the connection stays usable; the client
+  // sends the next only once it has the whole response (WinINet does not
+  // pipeline), so nothing read belongs to a later request.
+  for (bool another = true; another;) {
+    RecordedRequest request;
+    if (!ReadRequest(client, request)) break;
     if (request.requestLine == kTlsHandshakeLine) {
       std::lock_guard lock(m_mutex);
       m_requests.push_back(request);
       m_changed.notify_all();
-    } else {
-      Respond(client, NextResponse(request));
+      break;
     }
+    another = Respond(client, NextResponse(request), connections) && WaitForNextRequest(clientValue);
   }
   shutdown(client, SD_SEND);
   // Drain what the peer still sends so the close does not reset the connection

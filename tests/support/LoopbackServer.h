@@ -2,7 +2,8 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests (Winsock, port chosen by the
 // system). It records every request and answers with scripted responses,
 // including faults. Each connection is served on its own thread and closed
-// after one response.
+// after one response, unless the server keeps connections alive
+// (ServerConnections::KeepAlive).
 
 #include <chrono>
 #include <condition_variable>
@@ -45,6 +46,15 @@ enum class ServerFault {
   // client closes it first, the time is recorded (ClientCloseTimes) and
   // nothing is sent; otherwise the response goes out as usual afterwards.
   HoldWatchingClient,
+};
+
+// What becomes of a connection after a response.
+enum class ServerConnections {
+  CloseAfterEachResponse,  // "Connection: close", then closed
+  // Kept open for the client's next request (HTTP/1.1 persistent
+  // connections), until the client closes it or the server ends; a response
+  // with a fault still closes it.
+  KeepAlive,
 };
 
 // A dripping response ends after this many bytes whatever happens, so a test
@@ -92,6 +102,8 @@ class LoopbackServer {
   void SetHandler(Handler handler);
   // Lets every held response (and any later one) go.
   void Release();
+  // For connections accepted from now on; CloseAfterEachResponse at first.
+  void SetConnections(ServerConnections connections);
 
   std::vector<RecordedRequest> Requests() const;
   // The request target of every request recorded, in order.
@@ -110,11 +122,15 @@ class LoopbackServer {
 
  private:
   void AcceptLoop();
-  void Serve(std::uintptr_t client);
-  void Respond(std::uintptr_t client, const ScriptedResponse& response);
+  void Serve(std::uintptr_t client, ServerConnections connections);
+  // False when the connection cannot serve another request afterwards.
+  bool Respond(std::uintptr_t client, const ScriptedResponse& response, ServerConnections connections);
   ScriptedResponse NextResponse(const RecordedRequest& request);
   void WaitForRelease();
   void Drip(std::uintptr_t client, const ScriptedResponse& response);
+  // Waits on a kept connection until the client sends or closes (true) or
+  // the server ends (false).
+  bool WaitForNextRequest(std::uintptr_t client);
   // True when the client closed the connection within the hold.
   bool HoldWatching(std::uintptr_t client, const ScriptedResponse& response);
 
@@ -129,6 +145,7 @@ class LoopbackServer {
   std::vector<std::chrono::steady_clock::time_point> m_clientCloses;
   std::vector<std::uintptr_t> m_openClients;
   std::vector<std::thread> m_workers;
+  ServerConnections m_connectionsMode = ServerConnections::CloseAfterEachResponse;
   bool m_released = false;
   bool m_stopping = false;
   std::thread m_acceptThread;

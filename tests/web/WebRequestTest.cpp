@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "tests/support/LoopbackServer.h"
+#include "tests/support/RunningUnderWine.h"
 #include "web/RequestCancel.h"
 #include "web/Url.h"
 #include "web/WebRequestRules.h"
@@ -825,8 +826,6 @@ TEST_F(WebRequestTest, ACancelledObjectSendsNothing) {
   EXPECT_EQ(server.Requests()[0].Target(), "/control");
 }
 
-bool RunningUnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
-
 // The server holds the answer for 30 s; Cancel from another thread ends the
 // blocked call at once, and the server sees its connection closed.
 TEST_F(WebRequestTest, CancelEndsABlockedRequestAtOnce) {
@@ -908,6 +907,50 @@ TEST_F(WebRequestTest, CancelAtAnyMomentEndsTheRequestCleanly) {
   for (auto& thread : threads) thread.join();
   GetProcessHandleCount(GetCurrentProcess(), &after);
   EXPECT_LT(after, before + 20) << "before " << before << ", after " << after;
+}
+
+}  // namespace
+
+namespace {
+
+// Requests through one session to a server that keeps connections alive
+// reuse one connection, one after another and from several threads in turn;
+// each request still sends what it would alone: its headers and its own
+// agent when its header text names one (the session is then not used).
+TEST(WebSessionTest, RequestsThroughOneSessionShareTheirConnection) {
+  LoopbackServer server;
+  server.SetConnections(ServerConnections::KeepAlive);
+  server.SetHandler([](const RecordedRequest& request) { return Ok("page " + request.Target()); });
+  WebSession session;
+  for (int n = 1; n <= 4; ++n) {
+    WebRequestOptions options;
+    options.session = &session;
+    const std::string target = "/s?pn=" + std::to_string(n);
+    auto answer = std::async(std::launch::async, [&] { return WebRequest(server.Url(target), options); });
+    EXPECT_EQ(answer.get(), "page " + target);
+    EXPECT_EQ(options.failure, RequestFailure::None);
+  }
+  EXPECT_EQ(server.ConnectionCount(), 1u) << "the session's requests did not share their connection";
+  WebRequestOptions ownAgent;
+  ownAgent.session = &session;
+  ownAgent.extraHeaders = "User-Agent: Probe/1.0";
+  EXPECT_EQ(WebRequest(server.Url("/agent"), ownAgent), "page /agent");
+
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(requests[i].Header("User-Agent"), kDefaultUserAgent) << i;
+    EXPECT_EQ(requests[i].Header("Referer"), server.Url(requests[i].Target())) << i;
+  }
+  EXPECT_EQ(requests[4].Header("User-Agent"), "Probe/1.0");
+
+  // For comparison, printed and not judged: what WinINet does with requests
+  // that each open their own session.
+  LoopbackServer alone;
+  alone.SetConnections(ServerConnections::KeepAlive);
+  alone.SetHandler([](const RecordedRequest&) { return Ok("alone"); });
+  for (int n = 1; n <= 4; ++n) WebRequest(alone.Url("/alone"));
+  std::printf("4 requests without a shared session: %zu connections\n", alone.ConnectionCount());
 }
 
 }  // namespace
