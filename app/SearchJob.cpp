@@ -40,6 +40,7 @@ SearchJob::Page SearchJob::Fetch(const std::string& address) {
   const auto start = std::chrono::steady_clock::now();
   WebRequestOptions options;
   options.cancel = &m_cancel;
+  options.proxy = m_proxy;
   std::string body = WebRequest(address, options);
   m_stats.fetchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ++m_stats.fetches;

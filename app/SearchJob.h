@@ -19,6 +19,7 @@
 #include "app/SearchStatus.h"
 #include "app/SearchTicket.h"
 #include "web/RequestCancel.h"
+#include "web/WebProxy.h"
 
 // The controls a job reads and writes, and the lock that keeps the rows of
 // concurrent jobs whole. The lock is taken by jobs only, never by the UI
@@ -71,6 +72,9 @@ class SearchJob {
   // and no further page is asked for. Only the first call counts.
   void Stop(SearchEnd why);
 
+  // Before Run: every request of the job goes through `proxy`.
+  void UseProxy(WebProxy proxy) { m_proxy = std::move(proxy); }
+
   const SearchStats& Stats() const { return m_stats; }
   // How the run ended, and its figures; after Run.
   const SearchProgress& Progress() const { return m_progress; }
@@ -101,6 +105,7 @@ class SearchJob {
   const std::string m_driveDomain;
   const std::string m_hitPattern;
   const bool m_detailed;
+  WebProxy m_proxy;
   RequestCancel m_cancel;
   std::atomic<SearchEnd> m_stopReason{SearchEnd::Stopped};
   std::atomic<bool> m_stopAsked{false};

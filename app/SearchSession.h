@@ -33,6 +33,7 @@
 #include "app/SearchJob.h"
 #include "app/SearchStatus.h"
 #include "app/SearchTicket.h"
+#include "web/WebProxy.h"
 
 class Button;
 class Label;
@@ -60,6 +61,7 @@ struct SearchRequest {
   std::string hitPattern;
   std::chrono::milliseconds deadline;  // for the whole search
   SearchFinishedObserver finished;     // may be empty
+  WebProxy proxy;                      // how the job's requests reach the engine
 };
 
 class SearchSession {
@@ -110,6 +112,7 @@ class SearchSession {
   const std::function<void()> m_keepResponsive;
   SearchTicket m_ticket;
   unsigned m_generation = 0;  // of the running search
+  std::string m_proxyAddress;  // the running search's HTTP proxy, named in its failure
   std::shared_ptr<SearchJob> m_job;  // the running search's job; null when none runs
   std::unique_ptr<DeadlineTimer> m_deadline;
   bool m_closed = false;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "web/RequestFailure.h"
+#include "web/WebProxy.h"
 
 class RequestCancel;
 
@@ -52,8 +53,11 @@ struct WebRequestOptions {
   std::string redirectTarget;
   bool noRedirect = false;  // when true WinINet does not follow redirects
   std::string postBytes;    // in/out: the body; filled from postText when empty
-  // "host:port" of a proxy for plain-HTTP requests; only whether it is set counts.
-  std::optional<std::string> proxy;
+  // in: how the request reaches the server (WebProxy.h); direct by default.
+  // An HTTP proxy carries http and https addresses alike; when it answers
+  // 407 and a user name or password is given, the request is sent once more
+  // with them, and a second 407 is the final response (HttpStatus).
+  WebProxy proxy;
   std::string rawHeaders;  // out: the raw response headers, lines joined by CR LF
   // out: the address the exchange ended on, after every redirect followed:
   // the last one requested, whether it answered or not (a redirect to a host
