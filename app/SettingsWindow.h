@@ -6,9 +6,9 @@
 // Layout (pixels, client coordinates of the 360 x 330 window):
 //
 //   y = 40   "代理服务器："
-//   y = 62   ( ) 不使用代理        \
-//   y = 84   ( ) 使用系统的 Internet 选项   > one radio group
-//   y = 106  ( ) HTTP 代理         /
+//   y = 62   ( ) 不使用代理                  (one radio group)
+//   y = 84   ( ) 使用系统的 Internet 选项
+//   y = 106  ( ) HTTP 代理
 //   y = 130  地址 [host]  端口 [port]
 //   y = 154  用户名 [user]
 //   y = 178  密码 [password, shown as *]
@@ -32,7 +32,7 @@
 
 #include "app/Settings.h"
 
-// The window's caption, and its problem line's colour.
+// The window's caption.
 inline constexpr const char* kSettingsWindowTitle = "设置";
 
 // Shows the window over `owner` filled from `settings` (the password
