@@ -247,7 +247,7 @@ void OnTitleButtonClick(HWND window, Element* element) {
   if (!element || element->Kind() != kKindSysButton) return;
   switch (static_cast<SysButton*>(element)->Type()) {
     case kSysButtonMenu:
-      ShowTitleMenu(window);
+      ShowTitleMenu(window, kProductTitle);
       break;
     case kSysButtonSettings:
       OnSettingsRequest(window);

@@ -4,7 +4,6 @@
 #include <shlobj.h>
 
 #include "app/BuildSettings.h"
-#include "app/MainWindow.h"
 #include "app/ProgramSettings.h"
 #include "app/SettingsFile.h"
 #include "app/SettingsWindow.h"
@@ -38,23 +37,23 @@ void OpenSettingsFolder() {
     ShellExecuteW(nullptr, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void ShowAboutBox(HWND owner) {
+void ShowAboutBox(HWND owner, std::string_view name) {
   MessageBoxOptions options;
   options.title = std::string(kAboutTitle);
   options.icon = kIconInformation;
   options.beep = false;
   options.centreOnOwner = true;
-  ShowMessageBox(owner, AboutText(), options);
+  ShowMessageBox(owner, AboutText(name), options);
 }
 
 }  // namespace
 
-std::string AboutText() {
-  return std::string(kProductTitle) + "\n版本 " + std::string(kProgramVersion) + "\n构建日期 " +
+std::string AboutText(std::string_view name) {
+  return std::string(name) + "\n版本 " + std::string(kProgramVersion) + "\n构建日期 " +
          std::string(kBuildDate);
 }
 
-void ShowTitleMenu(HWND owner) {
+void ShowTitleMenu(HWND owner, std::string_view name) {
   PopupMenu menu;
   MenuItemOptions settings;
   settings.routine = [owner] { OnSettingsRequest(owner); };
@@ -63,7 +62,7 @@ void ShowTitleMenu(HWND owner) {
   folder.routine = [] { OpenSettingsFolder(); };
   menu.AddItem(kOpenSettingsFolderMenuItem, folder);
   MenuItemOptions about;
-  about.routine = [owner] { ShowAboutBox(owner); };
+  about.routine = [owner, name = std::string(name)] { ShowAboutBox(owner, name); };
   menu.AddItem(kAboutMenuItem, about);
   menu.Popup(owner);
 }

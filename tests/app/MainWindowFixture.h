@@ -72,6 +72,9 @@ class MainWindowTest : public HostWindowFixture {
     // otherwise one test's choices would show in the next one's window.
     LoadRunSettings(L"");
     AppGlobals& g = Globals();
+    // The globals outlive a test: a short deadline one test set must not
+    // cut the next one's searches short.
+    g.searchDeadline = std::chrono::milliseconds(0);
     g.engineRoot = server.Url("");
     g.searchFinished = [finished = finished](const SearchStats&) { ++*finished; };
     StartToolkit();

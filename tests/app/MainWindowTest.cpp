@@ -10,6 +10,7 @@
 #include "app/SettingsFile.h"
 #include "app/SettingsWindow.h"
 #include "app/TitleMenu.h"
+#include "tests/support/ScratchFiles.h"
 
 namespace {
 
@@ -671,24 +672,12 @@ TEST_F(MainWindowTest, ARefusalWhileTheNoticeIsOpenShowsNoSecondBox) {
 // A settings folder of the test's own, empty at the start and gone at the end.
 class ScratchSettings {
  public:
-  ScratchSettings() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    folder = std::wstring(temp) + L"qavlux-settings-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-             std::to_wstring(GetTickCount());
-    CreateDirectoryW(folder.c_str(), nullptr);
-    file = folder + L"\\settings.ini";
-  }
   // The run forgets the file first: the window's close would write it again.
-  ~ScratchSettings() {
-    LoadRunSettings(L"");
-    DeleteFileW(file.c_str());
-    RemoveDirectoryW(folder.c_str());
-  }
+  ~ScratchSettings() { LoadRunSettings(L""); }
   bool FileExists() const { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-  std::wstring folder;
-  std::wstring file;
+  const test_files::ScratchFolder folder{L"qavlux-settings-"};
+  const std::wstring file = folder.File(L"settings.ini");
 };
 
 // The open settings window of this thread; null while there is none.
@@ -762,7 +751,7 @@ TEST_F(MainWindowTest, AboutShowsTheNameVersionAndBuildDate) {
   VisitMenu([&] { ClickOn(TitleButton(*G().mainHost, kSysButtonMenu)); }, kAboutMenuItem);
   ASSERT_TRUE(PumpUntil([&] { return boxes.texts.size() == 1; }));
   const std::string& text = boxes.texts.front();
-  EXPECT_EQ(text, AboutText());
+  EXPECT_EQ(text, AboutText(kProductTitle));
   EXPECT_EQ(text.rfind(std::string(kProductTitle), 0), 0u) << text;
   EXPECT_NE(text.find(std::string("版本 ") + std::string(kProgramVersion)), std::string::npos) << text;
   EXPECT_NE(text.find(std::string(kBuildDate)), std::string::npos) << text;
@@ -776,7 +765,7 @@ TEST_F(MainWindowTest, OpenSettingsFolderHandsTheFolderToTheShell) {
   SetFolderOpenRoutine([&](const std::wstring& folder) { folders.push_back(folder); });
   VisitMenu([&] { ClickOn(TitleButton(*G().mainHost, kSysButtonMenu)); }, kOpenSettingsFolderMenuItem);
   SetFolderOpenRoutine({});
-  EXPECT_EQ(folders, std::vector<std::wstring>{scratch.folder});
+  EXPECT_EQ(folders, std::vector<std::wstring>{scratch.folder.path});
 }
 
 // The settings window as 设置 opens it: a port outside 1..65535 is refused

@@ -11,53 +11,16 @@
 #include <random>
 #include <string>
 
+#include "tests/support/ScratchFiles.h"
 #include "web/Base64.h"
 
 namespace {
 
-// A folder of the test's own, removed with what it holds.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    wchar_t temp[MAX_PATH];
-    GetTempPathW(MAX_PATH, temp);
-    path = std::wstring(temp) + L"qavlux-file-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-           std::to_wstring(GetTickCount());
-    CreateDirectoryW(path.c_str(), nullptr);
-  }
-  ~ScratchFolder() {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-      do DeleteFileW((path + L"\\" + found.cFileName).c_str());
-      while (FindNextFileW(search, &found));
-      FindClose(search);
-    }
-    RemoveDirectoryW(path.c_str());
-  }
-  std::wstring File(const wchar_t* name = kSettingsFileName) const { return path + L"\\" + name; }
-
-  std::wstring path;
-};
+using test_files::ReadFileBytes;
+using test_files::ScratchFolder;
 
 void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-  ASSERT_EQ(written, bytes.size());
-}
-
-std::string ReadBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD read = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  bytes.resize(read);
-  return bytes;
+  ASSERT_TRUE(test_files::WriteFileBytes(path, bytes));
 }
 
 std::string RandomBytes(std::size_t size) {
@@ -71,8 +34,8 @@ std::string RandomBytes(std::size_t size) {
 }
 
 TEST(SettingsFileTest, DamagedFilesGiveDefaultsAndTheNextWriteReplacesThemWhole) {
-  const ScratchFolder folder;
-  const std::wstring file = folder.File();
+  const ScratchFolder folder(L"qavlux-file-");
+  const std::wstring file = folder.File(kSettingsFileName);
   Settings proxyDefaults;
   proxyDefaults.drive = DriveChoice::Huawei;
   const struct {
@@ -94,13 +57,13 @@ TEST(SettingsFileTest, DamagedFilesGiveDefaultsAndTheNextWriteReplacesThemWhole)
     EXPECT_EQ(read, row.expected) << row.what;
 
     ASSERT_TRUE(WriteSettingsFile(file, read)) << row.what;
-    EXPECT_EQ(ReadBytes(file), SerializeSettings(read)) << row.what;
+    EXPECT_EQ(ReadFileBytes(file), SerializeSettings(read)) << row.what;
     EXPECT_EQ(GetFileAttributesW(folder.File(L"settings.ini.tmp").c_str()), INVALID_FILE_ATTRIBUTES) << row.what;
   }
 }
 
 TEST(SettingsFileTest, AMissingFileOrFolderGivesTheDefaultsAndIsMadeOnWrite) {
-  const ScratchFolder folder;
+  const ScratchFolder folder(L"qavlux-file-");
   const std::wstring file = folder.path + L"\\deeper\\settings.ini";
   EXPECT_EQ(ReadSettingsFile(file), Settings());
   Settings settings;
@@ -112,18 +75,18 @@ TEST(SettingsFileTest, AMissingFileOrFolderGivesTheDefaultsAndIsMadeOnWrite) {
 }
 
 TEST(SettingsFileTest, ThePasswordIsSealedInTheFile) {
-  const ScratchFolder folder;
+  const ScratchFolder folder(L"qavlux-file-");
   const std::string password = "hunter2-clear";
   Settings settings;
   settings.proxy = {ProxyMode::Http, "proxy.lan", 3128, "reader", SealPassword(password)};
   ASSERT_FALSE(settings.proxy.sealedPassword.empty()) << "CryptProtectData refused";
-  ASSERT_TRUE(WriteSettingsFile(folder.File(), settings));
+  ASSERT_TRUE(WriteSettingsFile(folder.File(kSettingsFileName), settings));
 
-  const std::string bytes = ReadBytes(folder.File());
+  const std::string bytes = ReadFileBytes(folder.File(kSettingsFileName));
   EXPECT_EQ(bytes.find(password), std::string::npos);
   EXPECT_EQ(bytes.find(Base64Encode(password)), std::string::npos);
   EXPECT_EQ(bytes.find(settings.proxy.sealedPassword), std::string::npos);
-  const Settings read = ReadSettingsFile(folder.File());
+  const Settings read = ReadSettingsFile(folder.File(kSettingsFileName));
   EXPECT_EQ(UnsealPassword(read.proxy.sealedPassword), std::optional<std::string>(password));
 }
 

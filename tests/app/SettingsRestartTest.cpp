@@ -10,31 +10,13 @@
 
 #include "app/Settings.h"
 #include "tests/app/ProgramProcess.h"
+#include "tests/support/ScratchFiles.h"
 
 namespace {
 
 constexpr DWORD kShowWithinMs = 10000;
 constexpr DWORD kEndWithinMs = 10000;
 constexpr SIZE kMainWindowSize{438, 328};
-
-std::string ReadBytes(const std::wstring& path) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return {};
-  std::string bytes(GetFileSize(file, nullptr), '\0');
-  DWORD read = 0;
-  ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  CloseHandle(file);
-  bytes.resize(read);
-  return bytes;
-}
-
-void WriteBytes(const std::wstring& path, const std::string& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-  CloseHandle(file);
-}
 
 // One run of the program: waits for its window, lets `whileShown` act on
 // it, closes it and waits for a clean end. Returns where the window first stood.
@@ -65,18 +47,15 @@ RECT RunOnce(WhileShown whileShown) {
 }
 
 TEST(SettingsRestartTest, ChoicesAndPlaceSurviveARestart) {
-  wchar_t temp[MAX_PATH];
-  GetTempPathW(MAX_PATH, temp);
-  const std::wstring folder = std::wstring(temp) + L"qavlux-restart-" + std::to_wstring(GetCurrentProcessId());
-  CreateDirectoryW(folder.c_str(), nullptr);
-  const std::wstring file = folder + L"\\settings.ini";
+  const test_files::ScratchFolder folder(L"qavlux-restart-");
+  const std::wstring file = folder.File(L"settings.ini");
   // The program started below inherits the variable: it reads and writes
   // only the test's file.
-  SetEnvironmentVariableW(L"QAVLUX_SETTINGS_DIR", folder.c_str());
+  SetEnvironmentVariableW(L"QAVLUX_SETTINGS_DIR", folder.path.c_str());
 
-  WriteBytes(file,
-             "drive=custom\r\ncustom_domain=pan.example.cn\r\nwanted_count=30\r\nwindow.x=200\r\nwindow.y=150\r\n"
-             "proxy=system\r\npages_at_once=2\r\nsearch_deadline=90\r\nlater.feature=kept\r\n");
+  ASSERT_TRUE(test_files::WriteFileBytes(file,
+                                         "drive=custom\r\ncustom_domain=pan.example.cn\r\nwanted_count=30\r\nwindow.x=200\r\nwindow.y=150\r\n"
+             "proxy=system\r\npages_at_once=2\r\nsearch_deadline=90\r\nlater.feature=kept\r\n"));
   const RECT first = RunOnce([](HWND window) {
     SetWindowPos(window, nullptr, 321, 234, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     Sleep(200);
@@ -84,7 +63,7 @@ TEST(SettingsRestartTest, ChoicesAndPlaceSurviveARestart) {
   EXPECT_EQ(first.left, 200);
   EXPECT_EQ(first.top, 150);
 
-  const Settings written = ParseSettings(ReadBytes(file));
+  const Settings written = ParseSettings(test_files::ReadFileBytes(file));
   EXPECT_EQ(written.windowPosition, (WindowPosition{321, 234}));
   EXPECT_EQ(written.drive, DriveChoice::Custom);
   EXPECT_EQ(written.customDomain, "pan.example.cn");
@@ -100,8 +79,6 @@ TEST(SettingsRestartTest, ChoicesAndPlaceSurviveARestart) {
   EXPECT_EQ(second.top, 234);
 
   SetEnvironmentVariableW(L"QAVLUX_SETTINGS_DIR", nullptr);
-  DeleteFileW(file.c_str());
-  RemoveDirectoryW(folder.c_str());
 }
 
 }  // namespace
