@@ -7,12 +7,14 @@
 #include "app/EnterToSearch.h"
 #include "app/Globals.h"
 #include "app/LinkOpener.h"
+#include "app/ProgramSettings.h"
 #include "app/RefusalNotice.h"
 #include "app/ResultColumns.h"
 #include "app/ResultListMenu.h"
 #include "app/ResultSortKeys.h"
 #include "app/SearchJob.h"
 #include "app/SearchPatterns.h"
+#include "app/TitleMenu.h"
 #include "ui/controls/button/Button.h"
 #include "ui/controls/editbox/EditBox.h"
 #include "ui/controls/label/Label.h"
@@ -139,16 +141,27 @@ void BindListAndKeys(HWND window, SearchSession& search) {
 
 void ShowPrompt(HWND owner, std::string_view text) { ShowMessageBox(owner, text); }
 
+// The choices a search starts from are remembered as it starts.
+void RememberChoices() {
+  AppGlobals& g = Globals();
+  TakeChoicesFromMainWindow(RunSettings(), g.controls, g.mainWindow);
+  SaveRunSettings();
+}
+
 // One search with its own copies of the drive domain and the pattern: a
-// later press may change both while it runs.
+// later press may change both while it runs. A deadline set on the globals
+// (tests) wins over the settings'.
 void StartSearch() {
   AppGlobals& g = Globals();
+  RememberChoices();
+  const Settings& settings = RunSettings();
   SearchRequest request{g.appControls->JobControls(),
                         g.engineRoot.empty() ? std::string(kEngineRoot) : g.engineRoot,
                         g.driveDomain,
                         g.hitPattern,
-                        g.searchDeadline.count() > 0 ? g.searchDeadline : std::chrono::seconds(kSearchDeadlineSeconds),
-                        g.searchFinished};
+                        g.searchDeadline.count() > 0 ? g.searchDeadline : std::chrono::seconds(settings.deadlineSeconds),
+                        g.searchFinished,
+                        RequestProxy(settings.proxy)};
   g.appControls->search.Start(std::move(request));
 }
 
@@ -162,6 +175,7 @@ void OnMainWindowCreate(HWND window) {
   CreateResultList(window);
   CreateInputs(window);
   CreateStatusLine(window);
+  ShowChoicesInMainWindow(RunSettings(), g.controls, window);
   g.controls.resultList->SetEventHandler(kDoubleClickHandlerCode,
                                          [](Element*, Element*, UINT, WPARAM, LPARAM) { OnResultDoubleClick(); });
   host.SetOnClick([](HWND owner, Element* element, WPARAM, LPARAM, int) { OnTitleButtonClick(owner, element); });
@@ -181,7 +195,9 @@ void OnMainWindowCreate(HWND window) {
 void OnMainWindowFirstActivate() { Globals().mainHost->Show(kAnimationFade, kFadeInMilliseconds); }
 
 void OnMainWindowClose() {
-  if (AppControls* controls = Globals().appControls) controls->ShutToJobs();
+  AppGlobals& g = Globals();
+  if (g.mainWindow) RememberChoices();
+  if (AppControls* controls = g.appControls) controls->ShutToJobs();
 }
 
 void OnSearchClick() {
@@ -238,10 +254,10 @@ void OnTitleButtonClick(HWND window, Element* element) {
   if (!element || element->Kind() != kKindSysButton) return;
   switch (static_cast<SysButton*>(element)->Type()) {
     case kSysButtonMenu:
-      ShowPrompt(window, kMenuAnswer);
+      ShowTitleMenu(window, kProductTitle);
       break;
     case kSysButtonSettings:
-      ShowPrompt(window, kSettingsAnswer);
+      OnSettingsRequest(window);
       break;
     default:
       break;

@@ -37,8 +37,6 @@ inline constexpr std::string_view kProductTitle = "Qavlux 网盘搜索";
 inline constexpr std::string_view kPromotionalLine = "只搜索公开分享的文件，双击结果在浏览器中打开";
 inline constexpr std::string_view kEmptyKeywordPrompt = "请先输入欲查询资料的名称！";
 inline constexpr std::string_view kEmptyDomainPrompt = "请输入欲查询网盘的域名，如 pan.xunlei.com、cloud.189.cn 等等！";
-inline constexpr std::string_view kMenuAnswer = "菜单";
-inline constexpr std::string_view kSettingsAnswer = "设置";
 
 // Where the start-up window stands, and its size.
 inline constexpr int kMainWindowX = 50;
@@ -52,15 +50,17 @@ static_assert(kMainWindowFrameFlags == 1328, "the main window's frame: standard,
 inline constexpr int kFadeInMilliseconds = 400;
 
 // The start-up window's creation handler: the main host adopts `window`
-// with the background picture, then every control is created, the handlers
+// with the background picture, then every control is created and shows the
+// run's settings (drive choice, domain, count, place), the handlers
 // are bound and the window's AppControls is made (Globals().appControls).
 void OnMainWindowCreate(HWND window);
 
 // The start-up window's first activation: the window fades in.
 void OnMainWindowFirstActivate();
 
-// The start-up window's close, after the host's closing animation: the search
-// session is closed and running search jobs are shut out of the controls
+// The start-up window's close, after the host's closing animation: the
+// window's choices and place are written to the settings file
+// (ProgramSettings.h), the search session is closed and running search jobs are shut out of the controls
 // (AppControls::ShutToJobs) before the window and its elements are destroyed.
 void OnMainWindowClose();
 
@@ -78,6 +78,7 @@ void OnSearchRequest();
 // to the shell when it is a web address; otherwise nothing happens.
 void OnResultDoubleClick();
 
-// The host's element-click callback: the menu and settings title-bar
-// buttons answer with a message box; anything else does nothing.
+// The host's element-click callback: the menu title-bar button opens the
+// title menu, the settings button the settings window (TitleMenu.h);
+// anything else does nothing.
 void OnTitleButtonClick(HWND window, Element* element);

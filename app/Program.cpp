@@ -4,6 +4,8 @@
 
 #include "app/Globals.h"
 #include "app/MainWindow.h"
+#include "app/ProgramSettings.h"
+#include "app/SettingsFile.h"
 #include "ui/controls/editbox/EditContextMenu.h"
 #include "ui/core/Toolkit.h"
 
@@ -78,6 +80,7 @@ void ShowMainWindow(HWND window) { ShowWindow(window, SW_SHOWNORMAL); }
 int ProgramMain(std::string_view engineRoot) {
   ConstructGlobals();
   Globals().engineRoot = engineRoot;
+  LoadRunSettings(SettingsFilePath());
   std::atexit(DestroyGlobals);
   StartToolkit();
   HWND window = LoadMainWindow();

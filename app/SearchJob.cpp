@@ -58,6 +58,7 @@ SearchJob::Page SearchJob::Fetch(const std::string& address, int slot, WebSessio
   WebRequestOptions options;
   options.cancel = m_cancels[static_cast<std::size_t>(slot)].get();
   options.session = &session;
+  options.proxy = m_proxy;
   std::string body = WebRequest(address, options);
   {
     std::lock_guard lock(m_statsLock);
@@ -117,7 +118,7 @@ void SearchJob::Run() {
 
   // The search's one internet session: its requests share connections, and
   // it closes after the last of them.
-  WebSession session;
+  WebSession session(m_proxy);
   const std::string countAddress = QueryAddress(std::nullopt);
   const Page estimate = Fetch(countAddress, 0, session);
   if (Stopped()) return End(m_stopReason);

@@ -24,6 +24,7 @@
 #include "app/SearchStatus.h"
 #include "app/SearchTicket.h"
 #include "web/RequestCancel.h"
+#include "web/WebProxy.h"
 
 // The controls a job reads and writes, and the lock that keeps the rows of
 // concurrent jobs whole. The lock is taken by jobs only, never by the UI
@@ -101,6 +102,9 @@ class SearchJob {
   // counts.
   void Stop(SearchEnd why);
 
+  // Before Run: every request of the job goes through `proxy`.
+  void UseProxy(WebProxy proxy) { m_proxy = std::move(proxy); }
+
   const SearchStats& Stats() const { return m_stats; }
   // How the run ended, and its figures; after Run.
   const SearchProgress& Progress() const { return m_progress; }
@@ -155,6 +159,7 @@ class SearchJob {
   // One per fetching slot, made with the job so that Stop reaches them all
   // whenever it comes; slot 0 also serves the count query.
   const std::vector<std::unique_ptr<RequestCancel>> m_cancels;
+  WebProxy m_proxy;
   std::atomic<SearchEnd> m_stopReason{SearchEnd::Stopped};
   std::atomic<bool> m_stopAsked{false};
   std::mutex m_statsLock;  // the fetching threads add to the figures

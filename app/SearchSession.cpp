@@ -80,6 +80,8 @@ void SearchSession::Start(SearchRequest request) {
   request.controls.generation = m_generation;
   m_job = std::make_shared<SearchJob>(request.controls, std::move(request.engineRoot), std::move(request.driveDomain),
                                       std::move(request.hitPattern), SearchPacing{request.pagesInFlight});
+  m_proxyAddress = ProxyAddress(request.proxy);
+  m_job->UseProxy(std::move(request.proxy));
   m_deadline = std::make_unique<DeadlineTimer>(request.deadline, [this] { OnDeadline(); });
   m_controls.searchButton.Text(kStopCaption);
   m_controls.progressBar.Progress(0, 0);
@@ -115,12 +117,13 @@ void SearchSession::OnSearchProgress() {
   // search has ended: only the running search's reports count.
   const ProgressReport report = m_notices.LatestProgress();
   if (report.generation != m_generation) return;
-  const SearchProgress& progress = report.progress;
+  SearchProgress progress = report.progress;
+  progress.proxy = m_proxyAddress;
   Show(progress);
   if (progress.end == SearchEnd::Failed) {
     MessageBoxOptions options;
     options.icon = kIconWarning;
-    ShowSearchNotice(m_owner, SearchFailureMessage(progress.failure, progress.statusCode), options);
+    ShowSearchNotice(m_owner, SearchFailureMessage(progress.failure, progress.statusCode, progress.proxy), options);
   }
 }
 

@@ -33,6 +33,7 @@
 #include "app/SearchJob.h"
 #include "app/SearchStatus.h"
 #include "app/SearchTicket.h"
+#include "web/WebProxy.h"
 
 class Button;
 class Label;
@@ -63,6 +64,7 @@ struct SearchRequest {
   // Result pages the job asks for at once (SearchPacing); a user's setting
   // may give 1..3.
   int pagesInFlight = kPagesInFlight;
+  WebProxy proxy;                      // how the job's requests reach the engine
 };
 
 class SearchSession {
@@ -113,6 +115,7 @@ class SearchSession {
   const std::function<void()> m_keepResponsive;
   SearchTicket m_ticket;
   unsigned m_generation = 0;  // of the running search
+  std::string m_proxyAddress;  // the running search's HTTP proxy, named in its failure
   std::shared_ptr<SearchJob> m_job;  // the running search's job; null when none runs
   std::unique_ptr<DeadlineTimer> m_deadline;
   bool m_closed = false;

@@ -4,6 +4,7 @@
 // No Windows dependency.
 
 #include <string>
+#include <string_view>
 
 #include "web/RequestFailure.h"
 
@@ -27,6 +28,9 @@ struct SearchProgress {
   // status it got (used with RequestFailure::HttpStatus).
   RequestFailure failure = RequestFailure::None;
   int statusCode = 0;
+  // "host:port" of the HTTP proxy the requests went through; empty: none
+  // named (direct access, or the system's own proxy).
+  std::string proxy;
 };
 
 // The status line for the record:
@@ -35,15 +39,18 @@ struct SearchProgress {
 //   no rows       没有找到结果
 //   stopped       已停止：已找到 24 条
 //   timed out     搜索超时
-//   failed        搜索失败：<FailureReasonText>
+//   failed        搜索失败：<FailureReasonText> (naming the proxy, if any)
 //   refused       搜索引擎要求安全验证 (the refusal notice says the rest)
 std::string SearchStatusText(const SearchProgress& progress);
 
 // A request failure in words a user understands, without punctuation at
 // the end: "无法解析搜索引擎的地址", "搜索引擎返回了错误（HTTP 503）"; "网络错误"
-// for the reasons a user can do nothing with.
-std::string FailureReasonText(RequestFailure failure, int statusCode);
+// for the reasons a user can do nothing with. With a `proxy` ("host:port"),
+// a failure to reach it names it ("无法连接到代理服务器 127.0.0.1:3128（连接被
+// 拒绝）", its 407 "代理服务器 … 要求身份验证（HTTP 407）"), and any other
+// reason says the request went through it.
+std::string FailureReasonText(RequestFailure failure, int statusCode, std::string_view proxy = {});
 
 // The message-box text for a search whose first request failed: two short
 // lines joined by "\n", the first saying the search failed, the second why.
-std::string SearchFailureMessage(RequestFailure failure, int statusCode);
+std::string SearchFailureMessage(RequestFailure failure, int statusCode, std::string_view proxy = {});

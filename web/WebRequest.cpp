@@ -24,13 +24,33 @@ namespace {
 constexpr DWORD kBlankHeaderLength = 5000;
 constexpr DWORD kReadChunk = 1024;
 
-InternetHandle OpenInternet(const std::string& agent, const std::optional<std::string>& proxy) {
-  if (proxy) {
-    // WinINet's per-scheme syntax: the proxy serves plain-HTTP requests only.
-    const std::string proxyList = "http=" + *proxy;
-    return InternetHandle(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), "", 0));
+InternetHandle OpenInternet(const std::string& agent, const WebProxy& proxy) {
+  switch (proxy.mode) {
+    case ProxyMode::Http: {
+      // No bypass list: every address goes through the proxy, loopback
+      // ones included.
+      const std::string proxyList = WinInetProxyList(proxy);
+      return InternetHandle(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PROXY, proxyList.c_str(), "", 0));
+    }
+    case ProxyMode::System:
+      return InternetHandle(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    case ProxyMode::Direct:
+      break;
   }
   return InternetHandle(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_DIRECT, "", "", 0));
+}
+
+bool HasProxyCredentials(const WebProxy& proxy) {
+  return proxy.mode == ProxyMode::Http && (!proxy.user.empty() || !proxy.password.empty());
+}
+
+// WinINet answers a proxy's 407 with these only when they are set on the
+// request handle itself (INTERNET_OPTION_PROXY_USERNAME and _PASSWORD).
+void SetProxyCredentials(HINTERNET request, const WebProxy& proxy) {
+  InternetSetOptionA(request, INTERNET_OPTION_PROXY_USERNAME, const_cast<char*>(proxy.user.c_str()),
+                     static_cast<DWORD>(proxy.user.size()));
+  InternetSetOptionA(request, INTERNET_OPTION_PROXY_PASSWORD, const_cast<char*>(proxy.password.c_str()),
+                     static_cast<DWORD>(proxy.password.size()));
 }
 
 using Clock = std::chrono::steady_clock;
@@ -219,6 +239,33 @@ CallResult Send(RequestCancel* cancel, InternetHandle& request, const RequestLim
   });
 }
 
+// Reads what is left of a response that will not be returned, so the
+// request handle can be sent again.
+void DiscardBody(InternetHandle& request, RequestCancel* cancel, const RequestLimits& limits) {
+  DWORD read = 0;
+  char chunk[kReadChunk];
+  for (;;) {
+    const CallResult got = Call(cancel, request, limits, [&](HINTERNET handle) {
+      return InternetReadFile(handle, chunk, sizeof chunk, &read) != FALSE;
+    });
+    if (!got.succeeded || read == 0) return;
+  }
+}
+
+// Send, and once more when the proxy asks for credentials (407) and the
+// caller gave some: a proxy names its scheme only in that answer, so WinINet
+// sends the credentials on the second request (RFC 9110 11.7.1).
+CallResult SendThroughProxy(RequestCancel* cancel, InternetHandle& request, const RequestLimits& limits,
+                            const std::string& headers, const std::string* body, const WebProxy& proxy) {
+  const bool credentials = HasProxyCredentials(proxy);
+  if (credentials) SetProxyCredentials(request.Get(), proxy);
+  CallResult sent = Send(cancel, request, limits, headers, body);
+  if (!sent.succeeded || !credentials || StatusCode(request.Get()) != HTTP_STATUS_PROXY_AUTH_REQ) return sent;
+  DiscardBody(request, cancel, limits);
+  if (!request) return {false, RequestFailure::Cancelled};
+  return Send(cancel, request, limits, headers, body);
+}
+
 struct Exchange {
   std::string body;
   std::string rawHeaders;
@@ -287,7 +334,8 @@ std::string WebRequest(const std::string& url, WebRequestOptions& options) {
     const std::string* body = options.method != 0 ? &options.postBytes : nullptr;
 
     for (int redirect = 0;; ++redirect) {
-      const CallResult sent = Send(cancel, hop->request, limits, options.extraHeaders, body);
+      const CallResult sent =
+          SendThroughProxy(cancel, hop->request, limits, options.extraHeaders, body, options.proxy);
       if (!sent.succeeded) {
         exchange = FailedExchange(sent.failure);
         break;
@@ -363,12 +411,12 @@ std::string WebRequest(const std::string& url) {
   return WebRequest(url, options);
 }
 
-WebSession::WebSession(std::optional<std::string> proxy)
+WebSession::WebSession(WebProxy proxy)
     : m_agent(RequestAgent(std::string_view())),
       m_proxy(std::move(proxy)),
       m_internet(OpenInternet(m_agent, m_proxy)) {}
 
-HINTERNET WebSession::HandleFor(const std::string& agent, const std::optional<std::string>& proxy) const {
+HINTERNET WebSession::HandleFor(const std::string& agent, const WebProxy& proxy) const {
   if (agent != m_agent || proxy != m_proxy) return nullptr;
   return m_internet.Get();
 }

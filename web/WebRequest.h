@@ -15,6 +15,7 @@
 
 #include "web/InternetHandle.h"
 #include "web/RequestFailure.h"
+#include "web/WebProxy.h"
 
 class RequestCancel;
 class WebSession;
@@ -55,8 +56,11 @@ struct WebRequestOptions {
   std::string redirectTarget;
   bool noRedirect = false;  // when true WinINet does not follow redirects
   std::string postBytes;    // in/out: the body; filled from postText when empty
-  // "host:port" of a proxy for plain-HTTP requests; only whether it is set counts.
-  std::optional<std::string> proxy;
+  // in: how the request reaches the server (WebProxy.h); direct by default.
+  // An HTTP proxy carries http and https addresses alike; when it answers
+  // 407 and a user name or password is given, the request is sent once more
+  // with them, and a second 407 is the final response (HttpStatus).
+  WebProxy proxy;
   std::string rawHeaders;  // out: the raw response headers, lines joined by CR LF
   // out: the address the exchange ended on, after every redirect followed:
   // the last one requested, whether it answered or not (a redirect to a host
@@ -105,16 +109,16 @@ class WebSession {
   // Opens the session with the agent a request sends when its header text
   // names none, and `proxy` as WebRequestOptions::proxy means it. A session
   // that could not be opened is not used (requests open their own).
-  explicit WebSession(std::optional<std::string> proxy = std::nullopt);
+  explicit WebSession(WebProxy proxy = {});
   WebSession(const WebSession&) = delete;
   WebSession& operator=(const WebSession&) = delete;
 
   // The session's internet handle for a request that would open its own
   // with `agent` and `proxy`; null when it cannot serve that request.
-  HINTERNET HandleFor(const std::string& agent, const std::optional<std::string>& proxy) const;
+  HINTERNET HandleFor(const std::string& agent, const WebProxy& proxy) const;
 
  private:
   const std::string m_agent;
-  const std::optional<std::string> m_proxy;
+  const WebProxy m_proxy;
   InternetHandle m_internet;  // empty when the session could not be opened
 };

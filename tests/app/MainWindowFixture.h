@@ -21,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/MemoryControls.h"
 #include "app/Program.h"
+#include "app/ProgramSettings.h"
 #include "app/RefusalNotice.h"
 #include "app/ResultColumns.h"
 #include "app/ResultListMenu.h"
@@ -67,7 +68,13 @@ class MainWindowTest : public HostWindowFixture {
     });
     SetShellOpenRoutine([this](const std::string& link) { opened.push_back(link); });
     ConstructGlobals();
+    // Every test starts from the defaults and writes no settings file;
+    // otherwise one test's choices would show in the next one's window.
+    LoadRunSettings(L"");
     AppGlobals& g = Globals();
+    // The globals outlive a test: a short deadline one test set must not
+    // cut the next one's searches short.
+    g.searchDeadline = std::chrono::milliseconds(0);
     g.engineRoot = server.Url("");
     g.searchFinished = [finished = finished](const SearchStats&) { ++*finished; };
     StartToolkit();

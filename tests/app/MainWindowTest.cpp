@@ -12,12 +12,23 @@
 #include <fstream>
 
 #include "app/ResultExport.h"
+#include "app/SettingsFile.h"
+#include "app/SettingsWindow.h"
+#include "app/TitleMenu.h"
 #include "tests/support/CsvReader.h"
+#include "tests/support/ScratchFiles.h"
 
 namespace {
 
 using namespace app_test;
 using namespace ui_test;
+
+SysButton& TitleButton(HostWindow& host, int type) {
+  for (const auto& b : TitleBar::Of(host)->SystemButtons())
+    if (b->Type() == type) return *b;
+  ADD_FAILURE() << "no button " << type;
+  return *TitleBar::Of(host)->SystemButtons().front();
+}
 
 // ---- layout -------------------------------------------------------------------------
 
@@ -255,24 +266,12 @@ TEST_F(MainWindowTest, OnlyWebLinksReachTheShell) {
 
 // ---- title bar -----------------------------------------------------------------------------
 
-TEST_F(MainWindowTest, TheMenuAndSettingsButtonsAnswerAndMinimiseSaysNothing) {
+TEST_F(MainWindowTest, MinimiseShowsNoMessage) {
   MessageBoxRecorder boxes;
-  auto button = [&](int type) -> SysButton& {
-    for (const auto& b : TitleBar::Of(*G().mainHost)->SystemButtons())
-      if (b->Type() == type) return *b;
-    ADD_FAILURE() << "no button " << type;
-    return *TitleBar::Of(*G().mainHost)->SystemButtons().front();
-  };
-  ClickOn(button(kSysButtonMenu));
-  PumpFor(200);
-  ClickOn(button(kSysButtonSettings));
-  PumpFor(200);
-  EXPECT_EQ(boxes.texts, (std::vector<std::string>{"菜单", "设置"}));
-
-  ClickOn(button(kSysButtonMinimize));
+  ClickOn(TitleButton(*G().mainHost, kSysButtonMinimize));
   EXPECT_TRUE(PumpUntil([&] { return IsIconic(window) != FALSE; }));
   PumpFor(300);
-  EXPECT_EQ(boxes.texts.size(), 2u) << "minimising shows no message";
+  EXPECT_TRUE(boxes.texts.empty()) << "minimising shows no message";
   ShowWindow(window, SW_RESTORE);
   PumpMessages();
 }
@@ -908,6 +907,228 @@ TEST_F(MainWindowTest, ARefusalWhileTheNoticeIsOpenShowsNoSecondBox) {
   EXPECT_EQ(boxesWhileOpen, 1u);
   PumpFor(300);
   EXPECT_TRUE(VisibleThreadPopups(kPopupMessageBox).empty()) << "a second notice followed the first";
+}
+
+// ---- the title menu and the settings window -------------------------------------------
+
+// A settings folder of the test's own, empty at the start and gone at the end.
+class ScratchSettings {
+ public:
+  // The run forgets the file first: the window's close would write it again.
+  ~ScratchSettings() { LoadRunSettings(L""); }
+  bool FileExists() const { return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+  const test_files::ScratchFolder folder{L"qavlux-settings-"};
+  const std::wstring file = folder.File(L"settings.ini");
+};
+
+// The open settings window of this thread; null while there is none.
+HWND SettingsWindowOpen() {
+  for (HWND popup : VisibleThreadPopups(kPopupMessageBox)) {
+    char caption[64] = {};
+    GetWindowTextA(popup, caption, sizeof caption);
+    if (std::string_view(caption) == kSettingsWindowTitle) return popup;
+  }
+  return nullptr;
+}
+
+std::vector<Element*> ElementsOf(HWND window, int kind) {
+  std::vector<Element*> found;
+  if (HostWindow* host = HostWindow::FromWindow(window))
+    for (Element* e = host->FirstElement(); e; e = e->NextSibling())
+      if (e->Kind() == kind) found.push_back(e);
+  return found;
+}
+
+// The settings window's boxes in layout order.
+enum SettingsBox { kHostBox, kPortBox, kUserBox, kPasswordBox, kPagesBox, kDeadlineBox };
+
+EditBox& SettingsBoxOf(HWND window, SettingsBox box) {
+  return *static_cast<EditBox*>(ElementsOf(window, kKindEditBox).at(box));
+}
+
+// The clickable element of `kind` (a radio button or a button) with that caption.
+Element* CaptionedElement(HWND window, int kind, std::string_view caption) {
+  for (Element* e : ElementsOf(window, kind))
+    if (static_cast<TextElement*>(e)->Text() == caption) return e;
+  ADD_FAILURE() << "no element " << caption;
+  return nullptr;
+}
+
+bool ShowsLabel(HWND window, std::string_view text) {
+  for (Element* e : ElementsOf(window, kKindLabel))
+    if (static_cast<Label*>(e)->Text() == text) return true;
+  return false;
+}
+
+void PostClickOn(HWND window, const Element* element) {
+  if (!element) return;
+  const POINT p = Centre(*element);
+  PostClickTo(window, p.x, p.y);
+}
+
+void PostTextTo(HWND window, std::string_view text) {
+  for (unsigned char byte : text) PostMessageW(window, WM_CHAR, byte, 1);
+}
+
+// Clicks into the box, empties it and types `text`.
+void PostRetype(HWND window, SettingsBox box, std::string_view text) {
+  EditBox& edit = SettingsBoxOf(window, box);
+  PostClickOn(window, &edit);
+  PostKeyTo(window, VK_END);
+  for (std::size_t i = 0; i < edit.Text().size(); ++i) PostKeyTo(window, VK_BACK);
+  PostTextTo(window, text);
+}
+
+const std::vector<std::string> kTitleMenu{std::string(kSettingsMenuItem), std::string(kOpenSettingsFolderMenuItem),
+                                          std::string(kAboutMenuItem)};
+
+TEST_F(MainWindowTest, TheMenuButtonOpensTheTitleMenu) {
+  const MenuVisit visit = VisitMenu([&] { ClickOn(TitleButton(*G().mainHost, kSysButtonMenu)); }, "");
+  EXPECT_EQ(visit.captions, kTitleMenu);
+}
+
+TEST_F(MainWindowTest, AboutShowsTheNameVersionAndBuildDate) {
+  MessageBoxRecorder boxes;
+  VisitMenu([&] { ClickOn(TitleButton(*G().mainHost, kSysButtonMenu)); }, kAboutMenuItem);
+  ASSERT_TRUE(PumpUntil([&] { return boxes.texts.size() == 1; }));
+  const std::string& text = boxes.texts.front();
+  EXPECT_EQ(text, AboutText(kProductTitle));
+  EXPECT_EQ(text.rfind(std::string(kProductTitle), 0), 0u) << text;
+  EXPECT_NE(text.find(std::string("版本 ") + std::string(kProgramVersion)), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string(kBuildDate)), std::string::npos) << text;
+  EXPECT_EQ(kBuildDate.size(), 10u);  // YYYY-MM-DD
+}
+
+TEST_F(MainWindowTest, OpenSettingsFolderHandsTheFolderToTheShell) {
+  const ScratchSettings scratch;
+  LoadRunSettings(scratch.file);
+  std::vector<std::wstring> folders;
+  SetFolderOpenRoutine([&](const std::wstring& folder) { folders.push_back(folder); });
+  VisitMenu([&] { ClickOn(TitleButton(*G().mainHost, kSysButtonMenu)); }, kOpenSettingsFolderMenuItem);
+  SetFolderOpenRoutine({});
+  EXPECT_EQ(folders, std::vector<std::wstring>{scratch.folder.path});
+}
+
+// The settings window as 设置 opens it: a port outside 1..65535 is refused
+// in the window, which stays open and writes nothing; the same input with a
+// good port closes it, and the settings and their file have the proxy.
+TEST_F(MainWindowTest, TheSettingsWindowRefusesABadPortAndSavesAGoodOne) {
+  const ScratchSettings scratch;
+  LoadRunSettings(scratch.file);
+  HWND dialog = nullptr;
+  bool refusedAndStillOpen = false;
+  bool fileWrittenOnRefusal = true;
+  ModalScript script({
+      [&] { return (dialog = SettingsWindowOpen()) != nullptr; },
+      [&] {
+        PostClickOn(dialog, CaptionedElement(dialog, kKindRadioButton, "HTTP 代理"));
+        PostRetype(dialog, kHostBox, "127.0.0.1");
+        PostRetype(dialog, kPortBox, "99999");
+        PostRetype(dialog, kUserBox, "reader");
+        PostRetype(dialog, kPasswordBox, "secret-word");
+        PostRetype(dialog, kPagesBox, "2");
+        PostClickOn(dialog, CaptionedElement(dialog, kKindTextElement, "确定"));
+        return true;
+      },
+      [&] { return ShowsLabel(dialog, "端口必须是 1 到 65535 之间的整数。"); },
+      [&] {
+        refusedAndStillOpen = IsWindowVisible(dialog) != FALSE;
+        fileWrittenOnRefusal = scratch.FileExists();
+        PostRetype(dialog, kPortBox, "8080");
+        PostClickOn(dialog, CaptionedElement(dialog, kKindTextElement, "确定"));
+        return true;
+      },
+      [&] { return !IsWindow(dialog); },
+  });
+  ClickOn(TitleButton(*G().mainHost, kSysButtonSettings));
+  EXPECT_TRUE(PumpUntil([&] { return script.Finished(); }));
+  ASSERT_FALSE(script.TimedOut()) << "stuck at step " << script.StepReached();
+  EXPECT_TRUE(refusedAndStillOpen);
+  EXPECT_FALSE(fileWrittenOnRefusal);
+
+  const ProxySettings& proxy = RunSettings().proxy;
+  EXPECT_EQ(proxy.mode, ProxyMode::Http);
+  EXPECT_EQ(proxy.host, "127.0.0.1");
+  EXPECT_EQ(proxy.port, 8080);
+  EXPECT_EQ(proxy.user, "reader");
+  EXPECT_EQ(UnsealPassword(proxy.sealedPassword), std::optional<std::string>("secret-word"));
+  EXPECT_EQ(RunSettings().pagesAtOnce, 2);
+  ASSERT_TRUE(scratch.FileExists());
+  EXPECT_EQ(ReadSettingsFile(scratch.file).proxy, proxy);
+}
+
+TEST_F(MainWindowTest, EscapeLeavesTheSettingsAsTheyWere) {
+  const ScratchSettings scratch;
+  LoadRunSettings(scratch.file);
+  const Settings before = RunSettings();
+  HWND dialog = nullptr;
+  ModalScript script({
+      [&] { return (dialog = SettingsWindowOpen()) != nullptr; },
+      [&] {
+        PostClickOn(dialog, CaptionedElement(dialog, kKindRadioButton, "使用系统的 Internet 选项"));
+        PostRetype(dialog, kPagesBox, "3");
+        PostKeyTo(dialog, VK_ESCAPE);
+        return true;
+      },
+      [&] { return !IsWindow(dialog); },
+  });
+  ClickOn(TitleButton(*G().mainHost, kSysButtonSettings));
+  EXPECT_TRUE(PumpUntil([&] { return script.Finished(); }));
+  ASSERT_FALSE(script.TimedOut()) << "stuck at step " << script.StepReached();
+  EXPECT_EQ(RunSettings(), before);
+  EXPECT_FALSE(scratch.FileExists());
+}
+
+// A search through an HTTP proxy nobody listens on fails like any other
+// network failure, and says it was the proxy that could not be reached.
+TEST_F(MainWindowTest, ASearchThroughAProxyThatIsDownNamesTheProxy) {
+  const int port = LoopbackServer::UnusedPort();
+  RunSettings().proxy = ProxySettings{ProxyMode::Http, "127.0.0.1", port, "", ""};
+  MessageBoxRecorder boxes;
+  TypeInto(*C().keywordBox, "movie");
+  SearchAndWait(1);
+  ASSERT_TRUE(PumpUntil([&] { return !boxes.texts.empty(); }));
+  const std::string reason = "无法连接到代理服务器 127.0.0.1:" + std::to_string(port) + "（连接被拒绝）";
+  EXPECT_EQ(C().statusLine->Text(), "搜索失败：" + reason);
+  EXPECT_EQ(boxes.texts.front(), "搜索没有完成。\n" + reason + "。");
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+// The choices shown at start-up are the settings'; a search remembers the
+// ones it started from, in the run's settings and in the file.
+TEST_F(MainWindowTest, TheWindowShowsTheSettingsAndASearchRemembersItsChoices) {
+  const ScratchSettings scratch;
+  Settings saved;
+  saved.drive = DriveChoice::Custom;
+  saved.customDomain = "pan.example.cn";
+  saved.wantedCount = 30;
+  ASSERT_TRUE(WriteSettingsFile(scratch.file, saved));
+  // A second window of the run, made after the settings were read.
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }));
+  DestroyGlobals();
+  PumpMessages();
+  ConstructGlobals();
+  LoadRunSettings(scratch.file);
+  Globals().engineRoot = server.Url("");
+  Globals().searchFinished = [finished = finished](const SearchStats&) { ++*finished; };
+  window = LoadMainWindow();
+  ASSERT_NE(window, nullptr);
+  ShowMainWindow(window);
+  ASSERT_TRUE(PumpUntil([&] { return !G().mainHost->PaintingSuspended(); }));
+
+  EXPECT_TRUE(C().customChoice->Checked());
+  EXPECT_FALSE(C().baiduChoice->Checked());
+  EXPECT_EQ(C().customDomainBox->Text(), "pan.example.cn");
+  EXPECT_EQ(C().wantedCountBox->Text(), "30");
+
+  ClickOn(*C().huaweiChoice);
+  TypeInto(*C().keywordBox, "movie");
+  SearchAndWait(1);
+  EXPECT_EQ(RunSettings().drive, DriveChoice::Huawei);
+  EXPECT_EQ(ReadSettingsFile(scratch.file).drive, DriveChoice::Huawei);
+  EXPECT_EQ(ReadSettingsFile(scratch.file).customDomain, "pan.example.cn");
 }
 
 }  // namespace

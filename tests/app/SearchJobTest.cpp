@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -338,6 +339,71 @@ TEST_F(SearchJobTest, UnreachableEngineLeavesTheListEmpty) {
   EXPECT_EQ(job.Stats().fetches, 1);
   EXPECT_EQ(job.Outcome(), SearchEnd::Failed);
   EXPECT_EQ(job.Progress().failure, RequestFailure::ConnectionRefused);
+}
+
+// Through a real proxy on loopback: the engine's address names a host that
+// does not resolve, so every page listed came through the proxy.
+class SearchJobProxyTest : public SearchJobTest {
+ protected:
+  std::unique_ptr<SearchJob> ProxiedJob(WebProxy via) {
+    auto job = std::make_unique<SearchJob>(Controls(), "http://engine.example.invalid", "pan.baidu.com",
+                                           std::string(kDetailedHitPattern));
+    job->UseProxy(std::move(via));
+    return job;
+  }
+
+  LoopbackProxy proxy{server};
+};
+
+TEST_F(SearchJobProxyTest, AWholeSearchGoesThroughTheProxy) {
+  ServeSampleEngine();
+  const auto job = ProxiedJob({ProxyMode::Http, "127.0.0.1", proxy.Port(), "", ""});
+  job->Run();
+  EXPECT_EQ(job->Outcome(), SearchEnd::Completed);
+  EXPECT_EQ(list.RowCount(), 100);
+  EXPECT_EQ(label.Text(), "资源数:1,230");
+  // The estimate page and ten result pages, each once through the proxy.
+  EXPECT_EQ(proxy.Forwarded(), 11u);
+  EXPECT_EQ(server.RequestCount(), 11u);
+  // The proxy is asked for the absolute address (WinINet may spell out the port).
+  for (const RecordedRequest& request : proxy.Requests()) {
+    const std::string target = request.Target();
+    EXPECT_EQ(target.rfind("http://engine.example.invalid", 0), 0u) << target;
+    EXPECT_NE(target.find("/s?ie=utf-8&wd="), std::string::npos) << target;
+  }
+}
+
+TEST_F(SearchJobProxyTest, CredentialsAnswerTheProxysChallenges) {
+  ServeSampleEngine();
+  proxy.RequireCredentials("reader", "pass word");
+  wantedCount.SetText("20");
+  const auto job = ProxiedJob({ProxyMode::Http, "127.0.0.1", proxy.Port(), "reader", "pass word"});
+  job->Run();
+  EXPECT_EQ(job->Outcome(), SearchEnd::Completed);
+  EXPECT_EQ(list.RowCount(), 20);
+  EXPECT_EQ(proxy.Forwarded(), 3u);
+  EXPECT_GE(proxy.RefusedForCredentials(), 1u);
+  EXPECT_EQ(proxy.Requests().size(), proxy.Forwarded() + proxy.RefusedForCredentials());
+}
+
+TEST_F(SearchJobProxyTest, WithoutCredentialsTheSearchFailsWithTheProxysRefusal) {
+  ServeSampleEngine();
+  proxy.RequireCredentials("reader", "pass word");
+  const auto job = ProxiedJob({ProxyMode::Http, "127.0.0.1", proxy.Port(), "", ""});
+  job->Run();
+  EXPECT_EQ(job->Outcome(), SearchEnd::Failed);
+  EXPECT_EQ(job->Progress().failure, RequestFailure::HttpStatus);
+  EXPECT_EQ(job->Progress().statusCode, 407);
+  EXPECT_EQ(server.RequestCount(), 0u);
+}
+
+TEST_F(SearchJobProxyTest, AProxyThatIsDownFailsTheSearch) {
+  ServeSampleEngine();
+  const auto job = ProxiedJob({ProxyMode::Http, "127.0.0.1", LoopbackServer::UnusedPort(), "", ""});
+  job->Run();
+  EXPECT_EQ(job->Outcome(), SearchEnd::Failed);
+  EXPECT_EQ(job->Progress().failure, RequestFailure::ConnectionRefused);
+  EXPECT_EQ(server.RequestCount(), 0u);
 }
 
 TEST_F(SearchJobTest, MissingEstimatePhraseLeavesTheLabelBare) {

@@ -70,6 +70,33 @@ TEST(SearchStatusTest, TheFailureMessageHasTwoLines) {
   for (const auto& c : cases) EXPECT_EQ(SearchFailureMessage(c.failure, c.statusCode), c.text) << c.text;
 }
 
+TEST(SearchStatusTest, AFailureThroughAProxyNamesIt) {
+  const struct {
+    RequestFailure failure;
+    int statusCode;
+    const char* text;
+  } cases[] = {
+      {RequestFailure::ConnectionRefused, 0, "无法连接到代理服务器 127.0.0.1:3128（连接被拒绝）"},
+      {RequestFailure::CannotResolve, 0, "无法解析代理服务器 127.0.0.1:3128的地址"},
+      {RequestFailure::HttpStatus, 407, "代理服务器 127.0.0.1:3128 要求身份验证（HTTP 407）"},
+      // Past the proxy the reason is the engine's, and the proxy is named as the way.
+      {RequestFailure::HttpStatus, 503, "搜索引擎返回了错误（HTTP 503）（经代理服务器 127.0.0.1:3128）"},
+      {RequestFailure::TimedOut, 0, "搜索引擎没有及时响应（经代理服务器 127.0.0.1:3128）"},
+      {RequestFailure::Other, 0, "网络错误（经代理服务器 127.0.0.1:3128）"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FailureReasonText(c.failure, c.statusCode, "127.0.0.1:3128"), c.text);
+    SearchProgress failed;
+    failed.end = SearchEnd::Failed;
+    failed.failure = c.failure;
+    failed.statusCode = c.statusCode;
+    failed.proxy = "127.0.0.1:3128";
+    EXPECT_EQ(SearchStatusText(failed), std::string("搜索失败：") + c.text);
+  }
+  // Without a proxy named, a 407 is the engine's like any other status.
+  EXPECT_EQ(FailureReasonText(RequestFailure::HttpStatus, 407), "搜索引擎返回了错误（HTTP 407）");
+}
+
 // The texts are code-page-936 bytes: 搜 is CB D1 there (E6 90 9C in UTF-8).
 TEST(SearchStatusTest, TextsAreCodePage936) {
   const std::string text = SearchStatusText(Progress(10, 10, 0, 0, SearchEnd::TimedOut));

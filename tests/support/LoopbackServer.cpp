@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+
+#include "web/Base64.h"
 
 namespace {
 
@@ -432,4 +435,138 @@ void LoopbackServer::Serve(std::uintptr_t clientValue, ServerConnections connect
   std::lock_guard lock(m_mutex);
   closesocket(client);
   m_openClients.erase(std::find(m_openClients.begin(), m_openClients.end(), clientValue));
+}
+
+// ---- LoopbackProxy ------------------------------------------------------------------------
+
+namespace {
+
+// The path and query of an absolute-form target ("http://host:port/p?q" ->
+// "/p?q"); the target itself when it is already a path.
+std::string OriginFormTarget(const std::string& target) {
+  const std::size_t scheme = target.find("://");
+  if (scheme == std::string::npos) return target;
+  const std::size_t path = target.find('/', scheme + 3);
+  return path == std::string::npos ? "/" : target.substr(path);
+}
+
+// Sends `request` to 127.0.0.1:`port` and reads the whole answer up to the
+// close (the origin closes after one response). Empty when nothing came.
+std::string ExchangeWithOrigin(int port, const std::string& request) {
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return {};
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<u_short>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && SendAll(s, request)) {
+    char buffer[8192];
+    int got;
+    while ((got = recv(s, buffer, sizeof buffer, 0)) > 0) answer.append(buffer, static_cast<std::size_t>(got));
+  }
+  closesocket(s);
+  return answer;
+}
+
+// The body of a chunked message (RFC 9112 7.1), without extensions or trailers.
+std::string Dechunk(std::string_view chunked) {
+  std::string body;
+  while (true) {
+    const std::size_t lineEnd = chunked.find("\r\n");
+    if (lineEnd == std::string_view::npos) break;
+    const std::size_t size = std::strtoul(std::string(chunked.substr(0, lineEnd)).c_str(), nullptr, 16);
+    if (size == 0 || lineEnd + 2 + size > chunked.size()) break;
+    body.append(chunked.substr(lineEnd + 2, size));
+    chunked.remove_prefix(std::min(chunked.size(), lineEnd + 2 + size + 2));
+  }
+  return body;
+}
+
+// The origin's answer as a response the proxy's own server sends on; its
+// framing headers are dropped, since the proxy's server frames the body anew.
+ScriptedResponse ResponseFromOrigin(const std::string& answer) {
+  ScriptedResponse response;
+  const std::size_t headEnd = answer.find("\r\n\r\n");
+  if (headEnd == std::string::npos) {
+    response.status = 502;
+    response.reason = "Bad Gateway";
+    return response;
+  }
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> out;
+    std::string_view head(answer.data(), headEnd);
+    for (std::size_t end; (end = head.find("\r\n")) != std::string_view::npos; head.remove_prefix(end + 2))
+      out.emplace_back(head.substr(0, end));
+    out.emplace_back(head);
+    return out;
+  }();
+  // "HTTP/1.1 200 OK"
+  const std::string& statusLine = lines.front();
+  const std::size_t codeStart = statusLine.find(' ');
+  response.status = std::atoi(statusLine.c_str() + codeStart + 1);
+  const std::size_t reasonStart = statusLine.find(' ', codeStart + 1);
+  response.reason = reasonStart == std::string::npos ? "" : statusLine.substr(reasonStart + 1);
+  bool chunked = false;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string name = Lower(lines[i].substr(0, lines[i].find(':')));
+    if (name == "transfer-encoding") chunked = Lower(lines[i]).find("chunked") != std::string::npos;
+    if (name == "content-length" || name == "transfer-encoding" || name == "connection") continue;
+    response.headers.push_back(lines[i]);
+  }
+  const std::string_view rest = std::string_view(answer).substr(headEnd + 4);
+  response.body = chunked ? Dechunk(rest) : std::string(rest);
+  return response;
+}
+
+}  // namespace
+
+LoopbackProxy::LoopbackProxy(const LoopbackServer& origin) : m_originPort(origin.Port()) {
+  m_listener.SetHandler([this](const RecordedRequest& request) { return Handle(request); });
+}
+
+void LoopbackProxy::RequireCredentials(std::string_view user, std::string_view password) {
+  std::lock_guard lock(m_mutex);
+  m_expectedAuthorization = "Basic " + Base64Encode(std::string(user) + ":" + std::string(password));
+}
+
+std::size_t LoopbackProxy::Forwarded() const {
+  std::lock_guard lock(m_mutex);
+  return m_forwarded;
+}
+
+std::size_t LoopbackProxy::RefusedForCredentials() const {
+  std::lock_guard lock(m_mutex);
+  return m_refused;
+}
+
+ScriptedResponse LoopbackProxy::Handle(const RecordedRequest& request) {
+  {
+    std::lock_guard lock(m_mutex);
+    if (!m_expectedAuthorization.empty() && request.Header("Proxy-Authorization") != m_expectedAuthorization) {
+      ++m_refused;
+      ScriptedResponse challenge;
+      challenge.status = 407;
+      challenge.reason = "Proxy Authentication Required";
+      challenge.headers = {"Proxy-Authenticate: Basic realm=\"loopback\""};
+      return challenge;
+    }
+  }
+  if (request.Method() == "CONNECT") {
+    ScriptedResponse refused;
+    refused.status = 502;
+    refused.reason = "Bad Gateway";
+    return refused;
+  }
+  std::string forward = request.Method() + " " + OriginFormTarget(request.Target()) + " HTTP/1.1\r\n";
+  for (const std::string& line : request.HeaderLines()) {
+    const std::string name = Lower(line.substr(0, line.find(':')));
+    if (name.starts_with("proxy-") || name == "connection") continue;
+    forward += line + "\r\n";
+  }
+  forward += "Connection: close\r\n\r\n" + request.body;
+  ScriptedResponse response = ResponseFromOrigin(ExchangeWithOrigin(m_originPort, forward));
+  std::lock_guard lock(m_mutex);
+  ++m_forwarded;
+  return response;
 }

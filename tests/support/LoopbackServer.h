@@ -150,3 +150,38 @@ class LoopbackServer {
   bool m_stopping = false;
   std::thread m_acceptThread;
 };
+
+// A small HTTP proxy on 127.0.0.1 for tests, built on a LoopbackServer. It
+// forwards every request it is asked for (absolute form, any host) to
+// `origin` over a new loopback connection, whatever host the address names,
+// so a search of an engine that does not resolve still reaches the test's
+// engine, and only through the proxy. A CONNECT (an https address) is
+// recorded and answered 502: the tests see the tunnel asked for but carry no
+// TLS. With credentials required, a request without the matching Basic
+// Proxy-Authorization is answered 407 with a Basic challenge.
+class LoopbackProxy {
+ public:
+  explicit LoopbackProxy(const LoopbackServer& origin);
+  LoopbackProxy(const LoopbackProxy&) = delete;
+  LoopbackProxy& operator=(const LoopbackProxy&) = delete;
+
+  int Port() const { return m_listener.Port(); }
+
+  // From now on only requests carrying "Basic base64(user:password)" pass.
+  void RequireCredentials(std::string_view user, std::string_view password);
+
+  // Every request that reached the proxy, in order (CONNECT and refused ones included).
+  std::vector<RecordedRequest> Requests() const { return m_listener.Requests(); }
+  std::size_t Forwarded() const;           // requests carried to the origin
+  std::size_t RefusedForCredentials() const;  // requests answered 407
+
+ private:
+  ScriptedResponse Handle(const RecordedRequest& request);
+
+  const int m_originPort;
+  mutable std::mutex m_mutex;
+  std::string m_expectedAuthorization;  // empty: none required
+  std::size_t m_forwarded = 0;
+  std::size_t m_refused = 0;
+  LoopbackServer m_listener;  // last: its threads call Handle while it runs
+};

@@ -334,7 +334,7 @@ TEST_F(WebRequestTest, BlocksUntilTheResponseComes) {
 TEST_F(WebRequestTest, ProxyServesPlainHttpRequests) {
   server.Enqueue(Ok("via proxy"));
   WebRequestOptions options;
-  options.proxy = "127.0.0.1:" + std::to_string(server.Port());
+  options.proxy = {ProxyMode::Http, "127.0.0.1", server.Port(), "", ""};
   EXPECT_EQ(WebRequest("http://far.example.invalid/page?q=1", options), "via proxy");
   auto requests = server.Requests();
   ASSERT_EQ(requests.size(), 1u);
@@ -342,6 +342,93 @@ TEST_F(WebRequestTest, ProxyServesPlainHttpRequests) {
   const std::string target = requests[0].Target();
   EXPECT_EQ(target.rfind("http://far.example.invalid", 0), 0u) << target;
   EXPECT_TRUE(target.ends_with("/page?q=1")) << target;
+}
+
+// A real proxy between WinINet and the origin: the addresses name hosts
+// that do not resolve, so an answer can only have come through the proxy.
+class WebRequestProxyTest : public ::testing::Test {
+ protected:
+  WebProxy Proxy(std::string user = {}, std::string password = {}) const {
+    return {ProxyMode::Http, "127.0.0.1", proxy.Port(), std::move(user), std::move(password)};
+  }
+
+  LoopbackServer origin;
+  LoopbackProxy proxy{origin};
+};
+
+TEST_F(WebRequestProxyTest, HttpAddressesGoThroughTheProxy) {
+  origin.Enqueue(Ok("from the origin"));
+  WebRequestOptions options;
+  options.proxy = Proxy();
+  EXPECT_EQ(WebRequest("http://engine.example.invalid/s?wd=1", options), "from the origin");
+  EXPECT_EQ(options.failure, RequestFailure::None);
+  EXPECT_EQ(proxy.Forwarded(), 1u);
+  ASSERT_EQ(origin.Targets(), std::vector<std::string>{"/s?wd=1"});
+  EXPECT_FALSE(proxy.Requests()[0].HasHeader("Proxy-Authorization"));
+}
+
+TEST_F(WebRequestProxyTest, HttpsAddressesAskTheProxyForATunnel) {
+  WebRequestOptions options;
+  options.proxy = Proxy();
+  options.limits.deadline = 10s;
+  EXPECT_EQ(WebRequest("https://secure.example.invalid/page", options), "");
+  EXPECT_NE(options.failure, RequestFailure::None);
+  const std::vector<RecordedRequest> requests = proxy.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests[0].requestLine, "CONNECT secure.example.invalid:443 HTTP/1.1");
+  EXPECT_EQ(origin.RequestCount(), 0u);
+}
+
+TEST_F(WebRequestProxyTest, CredentialsAnswerTheProxysChallenge) {
+  proxy.RequireCredentials("reader", "p@ss:word");
+  origin.Enqueue(Ok("let through"));
+  WebRequestOptions options;
+  options.proxy = Proxy("reader", "p@ss:word");
+  EXPECT_EQ(WebRequest("http://engine.example.invalid/s", options), "let through");
+  EXPECT_EQ(options.statusCode, 200);
+  EXPECT_EQ(options.failure, RequestFailure::None);
+  EXPECT_EQ(proxy.RefusedForCredentials(), 1u);
+  EXPECT_EQ(proxy.Forwarded(), 1u);
+  const std::vector<RecordedRequest> requests = proxy.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Header("Proxy-Authorization"), "Basic cmVhZGVyOnBAc3M6d29yZA==");
+  // The proxy's credentials stay between WinINet and the proxy.
+  EXPECT_FALSE(origin.Requests()[0].HasHeader("Proxy-Authorization"));
+}
+
+// Refused credentials end the request with the proxy's 407 after a bounded
+// number of attempts (WinINet itself may try the credentials once more
+// before the request is sent again), never in a loop.
+TEST_F(WebRequestProxyTest, WrongOrMissingCredentialsEndWithTheProxysRefusal) {
+  proxy.RequireCredentials("reader", "right");
+  const struct {
+    const char* user;
+    const char* password;
+    std::size_t mostRefusals;  // without credentials the request is not sent again
+    const char* lastAuthorization;
+  } rows[] = {{"", "", 1, ""}, {"reader", "wrong", 4, "Basic cmVhZGVyOndyb25n"}};
+  std::size_t refusedBefore = 0;
+  for (const auto& row : rows) {
+    WebRequestOptions options;
+    options.proxy = Proxy(row.user, row.password);
+    EXPECT_EQ(WebRequest("http://engine.example.invalid/s", options), "") << row.password;
+    EXPECT_EQ(options.statusCode, 407) << row.password;
+    EXPECT_EQ(options.failure, RequestFailure::HttpStatus) << row.password;
+    const std::size_t refusals = proxy.RefusedForCredentials() - refusedBefore;
+    EXPECT_GE(refusals, 1u) << row.password;
+    EXPECT_LE(refusals, row.mostRefusals) << row.password;
+    EXPECT_EQ(proxy.Requests().back().Header("Proxy-Authorization"), row.lastAuthorization) << row.password;
+    refusedBefore = proxy.RefusedForCredentials();
+  }
+  EXPECT_EQ(proxy.Forwarded(), 0u);
+}
+
+TEST(WebRequestProxyDownTest, AProxyNobodyListensOnIsARefusedConnection) {
+  WebRequestOptions options;
+  options.proxy = {ProxyMode::Http, "127.0.0.1", LoopbackServer::UnusedPort(), "", ""};
+  EXPECT_EQ(WebRequest("http://engine.example.invalid/s", options), "");
+  EXPECT_EQ(options.failure, RequestFailure::ConnectionRefused);
+  EXPECT_EQ(options.statusCode, 0);
 }
 
 TEST(WebRequestHttpsTest, HttpsWithoutPortOpensATlsConnectionTo443) {

@@ -23,7 +23,7 @@ constexpr std::string_view kUsage =
     "  --cookies TEXT    supply the cookies variable, \"a=1; b=2\" (\"\" supplies an empty one)\n"
     "  --header LINE     an extra request header line \"Name: value\"; may be repeated\n"
     "  --no-redirect     do not follow redirects\r\n"
-    "  --proxy HOST:PORT proxy for plain-HTTP requests\r\n"
+    "  --proxy HOST:PORT HTTP proxy for http and https requests\r\n"
     "  --body-out PATH   write the body to a file instead of stdout\r\n"
     "  --quiet-body      print only the body's length, not the body\r\n"
     "Prints the body's length, the body (followed by a line end when it lacks one),\r\n"
@@ -84,7 +84,12 @@ bool ParseArguments(const std::vector<std::string>& argv, Arguments& args) {
       args.options.noRedirect = true;
     } else if (arg == "--proxy") {
       if (!value(text)) return false;
-      args.options.proxy = text;
+      // HOST:PORT; a port that is not a number reads as 0 and the proxy
+      // cannot be reached, which the request reports.
+      const std::size_t colon = text.rfind(':');
+      args.options.proxy.mode = ProxyMode::Http;
+      args.options.proxy.host = text.substr(0, colon);
+      args.options.proxy.port = colon == std::string::npos ? 0 : std::atoi(text.c_str() + colon + 1);
     } else if (arg == "--body-out") {
       if (!value(text)) return false;
       args.bodyOut = text;

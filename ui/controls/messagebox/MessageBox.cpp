@@ -177,24 +177,7 @@ class MessageBoxWindow {
 };
 
 HostWindowOptions MessageBoxWindow::HostOptions() const {
-  HostWindowOptions options;
-  if (m_options.appearance) {
-    options = *m_options.appearance;
-  } else if (HostWindow* ownerHost = HostWindow::FromWindow(m_owner)) {
-    options.layeredAlpha = ownerHost->LayeredAlpha();
-    options.imageLayout = ownerHost->ImageLayout();
-    options.frameStyle =
-        ownerHost->FrameStyle() == kFrameStylePictureOnly ? kFrameStyleRounded : ownerHost->FrameStyle();
-    options.spareOption = ownerHost->SpareOption();
-    options.blurBehind = ownerHost->BlurBehind();
-    options.draggable = true;
-    options.fadeImageEdges = true;
-    options.nineGridCenter = ownerHost->NineGridCenter();
-    options.skinSource = m_owner;
-  } else {
-    options.backgroundColor = kDefaultBackground;
-    options.layeredAlpha = kDefaultLayeredAlpha;
-  }
+  HostWindowOptions options = m_options.appearance ? *m_options.appearance : PopupHostLook(m_owner);
   options.frameFlags = m_options.frameFlags;
   options.resizable = false;
   return options;
@@ -324,6 +307,30 @@ std::vector<std::string> MessageBoxCaptions(int kind) {
   std::vector<std::string> captions;
   for (const ButtonChoice& choice : ButtonSet(kind)) captions.emplace_back(choice.caption);
   return captions;
+}
+
+HostWindowOptions PopupHostLook(HWND owner) {
+  HostWindowOptions options;
+  if (HostWindow* ownerHost = HostWindow::FromWindow(owner)) {
+    options.layeredAlpha = ownerHost->LayeredAlpha();
+    options.imageLayout = ownerHost->ImageLayout();
+    options.frameStyle =
+        ownerHost->FrameStyle() == kFrameStylePictureOnly ? kFrameStyleRounded : ownerHost->FrameStyle();
+    options.spareOption = ownerHost->SpareOption();
+    options.blurBehind = ownerHost->BlurBehind();
+    options.draggable = true;
+    options.fadeImageEdges = true;
+    options.nineGridCenter = ownerHost->NineGridCenter();
+    options.skinSource = owner;
+  } else {
+    options.backgroundColor = kDefaultBackground;
+    options.layeredAlpha = kDefaultLayeredAlpha;
+  }
+  return options;
+}
+
+void PaintMessageBoxBackground(HWND box, GpGraphics* graphics, int width, int height) {
+  PaintBackdrop(box, graphics, width, height);
 }
 
 int ShowMessageBox(HWND owner, std::string_view text, const MessageBoxOptions& options) {

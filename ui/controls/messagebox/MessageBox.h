@@ -87,6 +87,16 @@ struct MessageBoxOptions {
 // The kind's captions, right to left (kind 0 for a kind outside 0..5).
 std::vector<std::string> MessageBoxCaptions(int kind);
 
+// The look of a popup window owned by `owner`, for the box and for dialog
+// windows built like it: the owner host's (transparency, picture layout,
+// frame style, nine-grid, skin) when `owner` has a host, else blue (RGB 0,
+// 136, 255) at layered alpha 210. Frame flags and resizing are the caller's.
+HostWindowOptions PopupHostLook(HWND owner);
+
+// The box's background painter (HostWindow::SetOnPaintBackground): the
+// backdrop strip over the window, and the icon on a message box.
+void PaintMessageBoxBackground(HWND box, GpGraphics* graphics, int width, int height);
+
 // Shows the box owned by `owner` (may be null) with `text` (local code page)
 // and returns the result code of the button pressed. A kind outside 0..5 is
 // shown as kind 0.
