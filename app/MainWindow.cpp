@@ -160,8 +160,9 @@ void StartSearch() {
                         g.driveDomain,
                         g.hitPattern,
                         g.searchDeadline.count() > 0 ? g.searchDeadline : std::chrono::seconds(settings.deadlineSeconds),
-                        g.searchFinished,
-                        RequestProxy(settings.proxy)};
+                        g.searchFinished};
+  request.pagesInFlight = settings.pagesAtOnce;
+  request.proxy = RequestProxy(settings.proxy);
   g.appControls->search.Start(std::move(request));
 }
 

@@ -45,10 +45,9 @@ void SearchJob::Stop(SearchEnd why) {
   for (const auto& cancel : m_cancels) cancel->Cancel();
 }
 
-// A page as code-page-936 text, whatever character set it declares. The
-// body is handed over to the conversion, so it is gone before the text is
-// matched; the conversion runs on the fetching thread, beside the listing
-// of earlier pages.
+// One page's exchange. The caller converts the body on the fetching thread,
+// beside the listing of earlier pages, and hands it over to the conversion,
+// so that it is gone before the text is matched.
 SearchJob::Page SearchJob::Fetch(const std::string& address, int slot, WebSession& session) {
   using Clock = std::chrono::steady_clock;
   {
@@ -66,7 +65,7 @@ SearchJob::Page SearchJob::Fetch(const std::string& address, int slot, WebSessio
     if (--m_fetchesInFlight == 0)
       m_stats.fetchSeconds += std::chrono::duration<double>(Clock::now() - m_busySince).count();
   }
-  return {PageText(std::move(body)), options.failure, options.statusCode, std::move(options.finalUrl)};
+  return {std::move(body), options.failure, options.statusCode, std::move(options.finalUrl)};
 }
 
 // Read every time: a keyword changed while the job runs counts from the next
@@ -120,11 +119,13 @@ void SearchJob::Run() {
   // it closes after the last of them.
   WebSession session(m_proxy);
   const std::string countAddress = QueryAddress(std::nullopt);
-  const Page estimate = Fetch(countAddress, 0, session);
+  Page estimate = Fetch(countAddress, 0, session);
   if (Stopped()) return End(m_stopReason);
-  matcher.Create(kEstimatePattern, estimate.text);
+  // The estimate page is read as code-page-936 text: the refusal check reads it too.
+  const std::string estimateText = PageText(std::move(estimate.body));
+  matcher.Create(kEstimatePattern, estimateText);
   WriteIfCurrent([&] { m_controls.estimateLabel.Text(std::string(kEstimateLabelPrefix) + matcher.SubMatchText(1, 1)); });
-  if (IsEngineRefusal(estimate.text, estimate.finalAddress)) {
+  if (IsEngineRefusal(estimateText, estimate.finalAddress)) {
     // The result pages would be refused as well, and more queries only
     // prolong the block; the user is told instead of seeing an empty list.
     // Checked before the failure: the verification host may not answer.
@@ -155,12 +156,17 @@ void SearchJob::Run() {
   // this thread lists the pages before it; a matcher belongs to its thread.
   // Declared after the session: the fetches end before the session closes.
   PagesAhead<ResultPage> ahead(countPageIsFirst ? 2 : 1, pages, m_pacing.pagesInFlight, [&](int page, int slot) {
-    const Page fetched = Fetch(QueryAddress((page - 1) * kHitsPerPage), slot, session);
+    Page fetched = Fetch(QueryAddress((page - 1) * kHitsPerPage), slot, session);
     if (Stopped()) return ResultPage{};
+    // Straight to the UTF-16 text the matcher reads, which it takes over.
     RegexMatcher pageMatcher;
-    return ReadHits(pageMatcher, fetched);
+    pageMatcher.Create(m_hitPattern, PageUnits(std::move(fetched.body)));
+    return ReadHits(pageMatcher, fetched.failure);
   });
-  if (countPageIsFirst) AddPage(ReadHits(matcher, estimate));
+  if (countPageIsFirst) {
+    matcher.Create(m_hitPattern, estimateText);
+    AddPage(ReadHits(matcher, estimate.failure));
+  }
   while (!ShutOut()) {
     const std::optional<ResultPage> result = ahead.Next();
     if (!result) break;
@@ -172,10 +178,9 @@ void SearchJob::Run() {
   End(ShutOut() ? m_stopReason.load() : SearchEnd::Completed);
 }
 
-SearchJob::ResultPage SearchJob::ReadHits(RegexMatcher& matcher, const Page& page) const {
+SearchJob::ResultPage SearchJob::ReadHits(RegexMatcher& matcher, RequestFailure failure) const {
   ResultPage result;
-  result.failure = page.failure;
-  matcher.Create(m_hitPattern, page.text);
+  result.failure = failure;
   const int matches = matcher.MatchCount();
   result.hits.reserve(static_cast<std::size_t>(std::max(matches, 0)));
   for (int m = 1; m <= matches; ++m) {

@@ -112,7 +112,7 @@ class SearchJob {
 
  private:
   struct Page {
-    std::string text;  // code-page-936 text
+    std::string body;  // as received; the callers convert it for matching
     RequestFailure failure = RequestFailure::None;
     int statusCode = 0;
     std::string finalAddress;  // where the request ended after redirects
@@ -143,9 +143,9 @@ class SearchJob {
     std::vector<Hit> hits;
     RequestFailure failure = RequestFailure::None;
   };
-  // The hits of a fetched page, matched with `matcher` (of the calling
-  // thread); any thread.
-  ResultPage ReadHits(class RegexMatcher& matcher, const Page& page) const;
+  // The hits of the page `matcher` (of the calling thread) was created on
+  // with the hit pattern, and the page's failure; any thread.
+  ResultPage ReadHits(class RegexMatcher& matcher, RequestFailure failure) const;
   // Lists a result page's rows and reports it.
   void AddPage(const ResultPage& page);
   void AddRows(const std::vector<Hit>& hits);

@@ -220,7 +220,9 @@ void WriteLine(std::string& text, std::string_view key, std::string_view value) 
 
 }  // namespace
 
-Settings::Settings() : deadlineSeconds(kSearchDeadlineSeconds) {}
+Settings::Settings()
+    : pagesAtOnce(std::clamp(kPagesInFlight, kMinPagesAtOnce, kMaxPagesAtOnce)),
+      deadlineSeconds(kSearchDeadlineSeconds) {}
 
 std::optional<int> ParseSettingNumber(std::string_view text, int min, int max) {
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))

@@ -13,7 +13,7 @@
 //   proxy.port       1..65535                       (read only with proxy=http)
 //   proxy.user       user name, may be empty        (read only with proxy=http)
 //   proxy.password   base64 of the sealed password  (read only with proxy=http)
-//   pages_at_once    kMinPagesAtOnce..kMaxPagesAtOnce  1
+//   pages_at_once    kMinPagesAtOnce..kMaxPagesAtOnce  (the build's kPagesInFlight)
 //   search_deadline  seconds, kMinDeadlineSeconds..kMaxDeadlineSeconds
 //
 // Reading never fails: a key whose value cannot be read keeps its default,
@@ -72,7 +72,7 @@ struct Settings {
   int wantedCount = kDefaultWantedCount;
   std::optional<WindowPosition> windowPosition;  // none: where the build puts it
   ProxySettings proxy;
-  int pagesAtOnce = kMinPagesAtOnce;
+  int pagesAtOnce;      // the build's kPagesInFlight unless read
   int deadlineSeconds;  // the build's kSearchDeadlineSeconds unless read
   // Lines of keys this program does not know, as read, in file order.
   std::vector<std::pair<std::string, std::string>> unknownKeys;
