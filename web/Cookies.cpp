@@ -2,21 +2,52 @@
 
 #include <unordered_set>
 
-#include "web/Text.h"
-
 namespace {
 constexpr std::string_view kDeletedSuffix = "=deleted";
+constexpr std::string_view kJoiner = "; ";
+
+// Cookie texts are bytes, not code-page-936 text: a value may end in any
+// byte, so the separators are searched byte by byte here rather than with
+// the double-byte aware helpers of web/Text, which would read a byte >= 0x81
+// and the ';' after it as one character.
 
 bool IsDeletion(std::string_view pair) {
   return pair.size() >= kDeletedSuffix.size() &&
          pair.substr(pair.size() - kDeletedSuffix.size()) == kDeletedSuffix;
 }
+
+std::string WithoutSpaces(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    if (c != ' ') out += c;
+  }
+  return out;
+}
+
+std::string_view TrimmedSpaces(std::string_view text) {
+  const std::size_t begin = text.find_first_not_of(' ');
+  if (begin == std::string_view::npos) return {};
+  return text.substr(begin, text.find_last_not_of(' ') - begin + 1);
+}
+
+// The pieces between the ';' of the text; an empty text gives none and an
+// empty piece after the last ';' is dropped, as SplitText does.
+std::vector<std::string> SplitPairs(std::string_view text) {
+  std::vector<std::string> pairs;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t end = text.find(';', from);
+    if (end == std::string_view::npos) end = text.size();
+    pairs.emplace_back(text.substr(from, end - from));
+    from = end + 1;
+  }
+  return pairs;
+}
 }  // namespace
 
 std::string CookieName(std::string_view pair) {
-  int equals = FindText(pair, "=");
-  if (equals == kNotFound) return TrimSpaces(pair);
-  return TrimSpaces(pair.substr(0, static_cast<std::size_t>(equals - 1)));
+  return std::string(TrimmedSpaces(pair.substr(0, pair.find('='))));
 }
 
 bool HasCookieName(const std::vector<std::string>& pairs, std::string_view name) {
@@ -27,24 +58,25 @@ bool HasCookieName(const std::vector<std::string>& pairs, std::string_view name)
 }
 
 std::string MergeCookies(std::string& older, std::string& newer) {
-  older = RemoveSpaces(older);
-  newer = RemoveSpaces(newer);
-  std::vector<std::string> merged = SplitText(newer, ";");
+  older = WithoutSpaces(older);
+  newer = WithoutSpaces(newer);
+  std::vector<std::string> merged = SplitPairs(newer);
   // The names of the pairs merged so far (an old pair joins only when none
   // of them has its name), kept in a set so that texts of many pairs merge
   // in linear time.
   std::unordered_set<std::string> names;
   for (const auto& pair : merged) names.insert(CookieName(pair));
-  for (auto& pair : SplitText(older, ";")) {
+  for (auto& pair : SplitPairs(older)) {
     if (names.insert(CookieName(pair)).second) merged.push_back(std::move(pair));
   }
+  // The newer text may repeat a pair word for word; it is kept once.
+  std::unordered_set<std::string_view> written;
   std::string result;
   for (const auto& pair : merged) {
-    if (IsDeletion(pair)) continue;
+    if (IsDeletion(pair) || !written.insert(pair).second) continue;
+    if (written.size() > 1) result += kJoiner;
     result += pair;
-    result += "; ";
   }
-  if (result.size() >= 2) result.resize(result.size() - 2);
-  older = JoinUnique(result, "; ");
+  older = std::move(result);
   return older;
 }

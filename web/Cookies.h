@@ -1,6 +1,8 @@
 #pragma once
 // Cookie texts: pairs name=value separated by ";" (and a space in texts built
-// here). A pair ending in "=deleted" deletes the cookie. No Windows dependency.
+// here). A pair ending in "=deleted" deletes the cookie. Cookie texts are
+// bytes, not code-page-936 text: ';', '=' and the ASCII space are found byte
+// by byte, whatever byte comes before them. No Windows dependency.
 
 #include <string>
 #include <string_view>
@@ -12,7 +14,7 @@
 // merged text is stored into `older` and returned.
 std::string MergeCookies(std::string& older, std::string& newer);
 
-// The text before the first "=", trimmed (the whole pair when it has none).
+// The text before the first "=", trimmed of ASCII spaces (the whole pair when it has none).
 std::string CookieName(std::string_view pair);
 
 // True when some pair of the list has exactly this name.

@@ -25,12 +25,22 @@ TEST(CookiesTest, MergeCookies) {
       {"a=1", "a=deleted", "", "a=deleted"},
       // A value that merely contains "deleted" is not a deletion.
       {"", "a=undeleted1", "a=undeleted1", "a=undeleted1"},
+      // Cookie values are bytes: a byte that would open a double-byte
+      // character in code page 936 never takes the separator after it along.
+      {"y=1", "x=\xCD", "x=\xCD; y=1", "x=\xCD"},
+      {"x=\xCD; y=1", "", "x=\xCD; y=1", ""},
+      {"a=\x81 ;b\xFE=2", "b\xFE=3", "b\xFE=3; a=\x81", "b\xFE=3"},
+      {"a=1; b=2", "b=\xA1;a=deleted", "b=\xA1", "b=\xA1;a=deleted"},
+      // A1 A1 is two bytes of a value here, not a full-width space.
+      {"", "a=\xA1\xA1", "a=\xA1\xA1", "a=\xA1\xA1"},
   };
   for (const auto& c : cases) {
     std::string older = c.older, newer = c.newer;
     EXPECT_EQ(MergeCookies(older, newer), c.merged) << c.older << " + " << c.newer;
     EXPECT_EQ(older, c.merged);
     EXPECT_EQ(newer, c.newerAfter);
+    std::string nothing;
+    EXPECT_EQ(MergeCookies(older, nothing), c.merged) << "merged again: " << c.merged;
   }
 }
 
@@ -39,6 +49,7 @@ TEST(CookiesTest, CookieNameAndHasCookieName) {
   EXPECT_EQ(CookieName("flag"), "flag");
   EXPECT_EQ(CookieName("k=v=w"), "k");
   EXPECT_EQ(CookieName("=v"), "");
+  EXPECT_EQ(CookieName("k\xCD=v"), "k\xCD");
   EXPECT_TRUE(HasCookieName({"x=1", " y=2"}, "y"));
   EXPECT_FALSE(HasCookieName({"x=1", "yy=2"}, "y"));
   EXPECT_FALSE(HasCookieName({}, "y"));

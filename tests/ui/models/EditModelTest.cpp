@@ -203,6 +203,39 @@ TEST(EditModelTest, InsertReplacesTheSelectionInEitherDirection) {
   }
 }
 
+// A lone lead byte before the selection may pair up with the byte after it
+// once the selection is deleted; the insertion still lands at the byte where
+// the selection began, not at the caret's column counted in the joined text.
+TEST(EditModelTest, InsertOverASelectionLandsWhereTheSelectionBegan) {
+  struct Row {
+    const char* name;
+    std::string text;
+    EditLines lines;
+    EditPlace anchor, caret;
+    std::string result;
+    int position;  // the change's 1-based byte position
+    EditPlace after;
+  } rows[] = {
+      {"line break between lead bytes", "\x81\r\nZ\x81" "A", EditLines::Multi, {1, 1}, {2, 1}, "\x81x\x81" "A", 2, {1, 1}},
+      {"same, selected backwards", "\x81\r\nZ\x81" "A", EditLines::Multi, {2, 1}, {1, 1}, "\x81x\x81" "A", 2, {1, 1}},
+      {"space between lead bytes", "\x81 \x81" "A", EditLines::Single, {1, 1}, {1, 2}, "\x81x\x81" "A", 2, {1, 1}},
+      {"lone lead bytes on both sides", "\x81 \x81 ", EditLines::Single, {1, 2}, {1, 1}, "\x81x\x81 ", 2, {1, 1}},
+      // Nothing joins here: the lead byte stays alone after the selection.
+      {"lone lead byte after", "a\x81\r\n \x81", EditLines::Multi, {1, 1}, {2, 1}, "ax\x81", 2, {1, 2}},
+      {"lone lead byte at the end", "ab\x81", EditLines::Single, {1, 0}, {1, 2}, "x\x81", 1, {1, 1}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EditModel model = MakeModel(row.text, row.lines);
+    (void)model.Select(row.anchor, row.caret);
+    const EditChange change = model.Insert("x");
+    EXPECT_EQ(model.Text(), row.result);
+    EXPECT_EQ(change.position, row.position);
+    EXPECT_EQ(model.Caret(), row.after);
+    EXPECT_EQ(model.Anchor(), row.after);
+  }
+}
+
 TEST(EditModelTest, TypedCharactersFollowTheMode) {
   struct Row {
     EditMode mode;

@@ -133,8 +133,12 @@ EditChange EditModel::Insert(std::string_view text) {
   const std::string kept = LimitInsertion(text);
   if (kept.empty()) return {};
   const EditPlace anchorBefore = m_anchor, caretBefore = m_caret;
+  // The text goes in at the byte where the selection began. The caret's
+  // column cannot say where that is once the selection is gone: deleting it
+  // may join a lone lead byte before it with the byte after it into one
+  // character, and the same column then counts one byte further.
   EditChange change = DeleteSelection();
-  const int position = PositionOf(m_caret);
+  const int position = change.textChanged ? change.position : PositionOf(m_caret);
   m_buffer.InsertAt(position, kept, m_lines);
 
   // The caret goes after the inserted bytes: find their line and column.
