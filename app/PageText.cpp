@@ -10,12 +10,16 @@ namespace {
 
 bool IsAscii(char byte) { return static_cast<unsigned char>(byte) < 0x80; }
 
-// Where the piece that starts at `from` ends: at the first ASCII byte at or
-// after from + pieceBytes, or at the end of the page when there is none.
+// Where the piece that starts at `from` ends: between two ASCII bytes at or
+// after from + pieceBytes, or at the end of the page when there are none.
+// A piece then ends with an ASCII byte, so a broken UTF-8 sequence is
+// followed by the same byte in its piece as in the whole page: converters
+// read a broken sequence at the very end of their input differently (Wine
+// makes two "?" of "\xFF\xEF\xFF" there, three before an ASCII byte).
 std::size_t PieceEnd(std::string_view page, std::size_t from, std::size_t pieceBytes) {
-  const std::size_t earliest = std::min(page.size(), from + std::max<std::size_t>(pieceBytes, 1));
-  const auto cut = std::find_if(page.begin() + static_cast<std::ptrdiff_t>(earliest), page.end(), IsAscii);
-  return static_cast<std::size_t>(cut - page.begin());
+  std::size_t cut = std::min(page.size(), from + std::max<std::size_t>(pieceBytes, 1));
+  while (cut < page.size() && !(IsAscii(page[cut - 1]) && IsAscii(page[cut]))) ++cut;
+  return cut;
 }
 
 // Calls `take` with the code-page-936 text of each piece of the page in turn;

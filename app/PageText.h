@@ -11,9 +11,9 @@ inline constexpr std::size_t kPagePieceBytes = 1024 * 1024;
 // The page as code-page-936 text, whole: every NUL byte becomes a space
 // first, because the conversions and the matcher read a NUL as the end of the
 // text, and a stray NUL would hide every hit after it. The page is converted
-// piece by piece (each cut made just before an ASCII byte, where no UTF-8
-// sequence, whole or broken, can continue), so the text is exactly what one
-// conversion of the whole page gives, without holding the page's UTF-16 form
+// piece by piece (each cut made between two ASCII bytes, where no UTF-8
+// sequence, whole or broken, can continue or end), so the text is exactly
+// what one conversion of the whole page gives, without holding the page's UTF-16 form
 // all at once. `page` is consumed: the caller passes its only copy.
 std::string PageText(std::string page, std::size_t pieceBytes = kPagePieceBytes);
 

@@ -1,5 +1,6 @@
 #include "web/Cookies.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -60,21 +61,24 @@ bool HasCookieName(const std::vector<std::string>& pairs, std::string_view name)
 std::string MergeCookies(std::string& older, std::string& newer) {
   older = WithoutSpaces(older);
   newer = WithoutSpaces(newer);
-  std::vector<std::string> merged = SplitPairs(newer);
-  // The names of the pairs merged so far (an old pair joins only when none
-  // of them has its name), kept in a set so that texts of many pairs merge
-  // in linear time.
+  // The names of the pairs merged so far (a pair joins only when none of
+  // them has its name), kept in a set so that texts of many pairs merge in
+  // linear time. A response that sets one cookie twice means its later
+  // value, so the newer pairs are taken from the last one back.
   std::unordered_set<std::string> names;
-  for (const auto& pair : merged) names.insert(CookieName(pair));
+  std::vector<std::string> merged;
+  std::vector<std::string> newerPairs = SplitPairs(newer);
+  for (auto pair = newerPairs.rbegin(); pair != newerPairs.rend(); ++pair) {
+    if (names.insert(CookieName(*pair)).second) merged.push_back(std::move(*pair));
+  }
+  std::reverse(merged.begin(), merged.end());
   for (auto& pair : SplitPairs(older)) {
     if (names.insert(CookieName(pair)).second) merged.push_back(std::move(pair));
   }
-  // The newer text may repeat a pair word for word; it is kept once.
-  std::unordered_set<std::string_view> written;
   std::string result;
   for (const auto& pair : merged) {
-    if (IsDeletion(pair) || !written.insert(pair).second) continue;
-    if (written.size() > 1) result += kJoiner;
+    if (IsDeletion(pair)) continue;
+    if (!result.empty()) result += kJoiner;
     result += pair;
   }
   older = std::move(result);

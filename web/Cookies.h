@@ -9,8 +9,8 @@
 #include <vector>
 
 // Merges the cookies a response set (`newer`) into those the caller holds
-// (`older`): newer pairs first, then older pairs the newer text does not name,
-// deletions dropped, repeats dropped. Both variables lose their spaces; the
+// (`older`): newer pairs first, one per name (of a name set twice, the later
+// pair), then older pairs the newer text does not name, deletions dropped. Both variables lose their spaces; the
 // merged text is stored into `older` and returned.
 std::string MergeCookies(std::string& older, std::string& newer);
 

@@ -33,6 +33,11 @@ TEST(CookiesTest, MergeCookies) {
       {"a=1; b=2", "b=\xA1;a=deleted", "b=\xA1", "b=\xA1;a=deleted"},
       // A1 A1 is two bytes of a value here, not a full-width space.
       {"", "a=\xA1\xA1", "a=\xA1\xA1", "a=\xA1\xA1"},
+      // A response that sets one cookie twice means the later value, also
+      // when the later one deletes it.
+      {"", "a=1;a=2", "a=2", "a=1;a=2"},
+      {"a=0; b=1", "a=1; b=2; a=3", "b=2; a=3", "a=1;b=2;a=3"},
+      {"a=0", "a=1; a=deleted", "", "a=1;a=deleted"},
   };
   for (const auto& c : cases) {
     std::string older = c.older, newer = c.newer;
