@@ -70,3 +70,20 @@ std::string Utf8ToGbk(std::string_view bytes) {
   }
   return out;
 }
+
+// The units of the same shape as the real conversion gives: one for each
+// ASCII byte and one for each two-byte character (not the real table), up to
+// the first NUL. PageUnits needs it to link; the harness checks PageText.
+std::wstring GbkToUtf16(std::string_view text, Terminator terminator) {
+  std::wstring units;
+  for (std::size_t i = 0; i < text.size() && text[i] != '\0'; ++i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead >= 0x81 && i + 1 < text.size() && text[i + 1] != '\0') {
+      units.push_back(static_cast<wchar_t>(lead << 8 | static_cast<unsigned char>(text[++i])));
+    } else {
+      units.push_back(static_cast<wchar_t>(lead));
+    }
+  }
+  if (!units.empty() && terminator == Terminator::Keep) units.push_back(L'\0');
+  return units;
+}
