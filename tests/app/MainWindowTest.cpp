@@ -381,7 +381,9 @@ namespace {
 // Two quick presses are both taken, however short the gap: the first starts
 // a search, the second stops it.
 TEST_F(MainWindowTest, TwoQuickPressesStartAndStopASearch) {
-  pause = std::chrono::milliseconds(20);
+  // Slow enough that a search fetching three pages at once still runs when
+  // the longest gap has passed.
+  pause = std::chrono::milliseconds(100);
   TypeInto(*C().keywordBox, "movie");
   const POINT p = Centre(*C().searchButton);
   for (int gap : {0, 30, 60, 120, 200}) {

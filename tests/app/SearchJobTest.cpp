@@ -362,9 +362,10 @@ TEST_F(SearchJobProxyTest, AWholeSearchGoesThroughTheProxy) {
   EXPECT_EQ(job->Outcome(), SearchEnd::Completed);
   EXPECT_EQ(list.RowCount(), 100);
   EXPECT_EQ(label.Text(), "资源数:1,230");
-  // The estimate page and ten result pages, each once through the proxy.
-  EXPECT_EQ(proxy.Forwarded(), 11u);
-  EXPECT_EQ(server.RequestCount(), 11u);
+  // The estimate page, which is also result page 1, and result pages 2 to
+  // 10, each once through the proxy.
+  EXPECT_EQ(proxy.Forwarded(), 10u);
+  EXPECT_EQ(server.RequestCount(), 10u);
   // The proxy is asked for the absolute address (WinINet may spell out the port).
   for (const RecordedRequest& request : proxy.Requests()) {
     const std::string target = request.Target();
@@ -381,7 +382,7 @@ TEST_F(SearchJobProxyTest, CredentialsAnswerTheProxysChallenges) {
   job->Run();
   EXPECT_EQ(job->Outcome(), SearchEnd::Completed);
   EXPECT_EQ(list.RowCount(), 20);
-  EXPECT_EQ(proxy.Forwarded(), 3u);
+  EXPECT_EQ(proxy.Forwarded(), 2u);  // the estimate page (page 1) and page 2
   EXPECT_GE(proxy.RefusedForCredentials(), 1u);
   EXPECT_EQ(proxy.Requests().size(), proxy.Forwarded() + proxy.RefusedForCredentials());
 }

@@ -34,7 +34,7 @@ TEST(SettingsTest, DefaultsAreTheBuildsAndNoPosition) {
   EXPECT_EQ(settings.wantedCount, 100);
   EXPECT_FALSE(settings.windowPosition);
   EXPECT_EQ(settings.proxy.mode, ProxyMode::Direct);
-  EXPECT_EQ(settings.pagesAtOnce, 1);
+  EXPECT_EQ(settings.pagesAtOnce, kPagesInFlight);
   EXPECT_EQ(settings.deadlineSeconds, kSearchDeadlineSeconds);
 }
 
@@ -190,7 +190,7 @@ TEST(SettingsTest, OnlyTheFirstBytesAreRead) {
   const Settings settings = ParseSettings(text);
   EXPECT_EQ(settings.wantedCount, 5);
   EXPECT_EQ(settings.drive, DriveChoice::Baidu);
-  EXPECT_EQ(settings.pagesAtOnce, 1);
+  EXPECT_EQ(settings.pagesAtOnce, Settings().pagesAtOnce);
 }
 
 TEST(SettingsTest, UnknownKeysAreKeptInOrderAndBounded) {
