@@ -6,6 +6,7 @@
 
 #include "app/BuildSettings.h"
 #include "web/Base64.h"
+#include "web/Utf8.h"
 
 // Sections: values · reading · writing.
 
@@ -49,33 +50,6 @@ std::string_view NameOfValue(const Name (&names)[N], int value) {
   for (const Name& name : names)
     if (name.value == value) return name.text;
   return names[0].text;
-}
-
-// The length of the UTF-8 sequence `text` starts with (RFC 3629: no
-// overlong forms, no surrogates, nothing above U+10FFFF); 0 when invalid.
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  if (lead < 0x80) return 1;
-  std::size_t length;
-  unsigned char low = 0x80, high = 0xBF;  // the allowed range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;
-    if (lead == 0xED) high = 0x9F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || byte(1) < low || byte(1) > high) return 0;
-  for (std::size_t i = 2; i < length; ++i)
-    if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-  return length;
 }
 
 // Valid UTF-8 with no C0 control character but tab, and no DEL.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "linkcheck/CheckMarkers.h"
+#include "web/Utf8.h"
 #include "match/PikeVm.h"
 #include "match/RegexProgram.h"
 
@@ -13,40 +14,6 @@ std::string_view Trim(std::string_view text) {
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
   return text;
-}
-
-// RFC 3629: no overlong forms, no surrogates, nothing past U+10FFFF.
-bool IsValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    int more = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (byte < 0x80) {
-      ++i;
-      continue;
-    } else if (byte >= 0xC2 && byte <= 0xDF) {
-      more = 1;
-    } else if (byte >= 0xE0 && byte <= 0xEF) {
-      more = 2;
-      if (byte == 0xE0) low = 0xA0;
-      if (byte == 0xED) high = 0x9F;
-    } else if (byte >= 0xF0 && byte <= 0xF4) {
-      more = 3;
-      if (byte == 0xF0) low = 0x90;
-      if (byte == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + more >= text.size()) return false;  // cut short at the end
-    for (int k = 1; k <= more; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      const unsigned char from = k == 1 ? low : 0x80, to = k == 1 ? high : 0xBF;
-      if (next < from || next > to) return false;
-    }
-    i += static_cast<std::size_t>(more) + 1;
-  }
-  return true;
 }
 
 bool IsSectionName(std::string_view name) {
